@@ -11,7 +11,7 @@ struct ObjectLife {
     bool alive = true;
 };
 
-class Object {
+class Object : public std::enable_shared_from_this<Object> {
 public:
     Object();
     explicit Object(std::string name);
