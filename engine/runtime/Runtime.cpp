@@ -117,13 +117,13 @@ void Runtime::RunStarts() {
         batch.swap(m_pendingStart);
         std::vector<Component*> later;
         for (Component*& c : batch) {
-            if (!c || c->m_destroyed || c->m_started) continue;
-            if (!c->m_running) {
+            if (!c || c->m_destroyed || c->isStarted()) continue;
+            if (!c->running()) {
                 later.push_back(c); // disabled before its first frame: starts once enabled
                 continue;
             }
             if (c->IsDoomed()) continue; // destroyed before its first frame: it never starts
-            c->m_started = true;
+            c->m_state |= Component::STARTED;
             Component* self = c;
             auto life = c->Life();
             try {
@@ -150,7 +150,8 @@ void Runtime::RunList(std::vector<Component*>& list, void (Component::*hook)()) 
     const std::size_t n = list.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = list[i];
-        if (!c || !c->m_running || !c->m_started) continue;
+        if (!c || (c->m_state & Component::TICKING) != Component::TICKING) [[unlikely]]
+            continue;
         try {
             (c->*hook)();
         } catch (const std::exception& e) {

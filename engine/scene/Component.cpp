@@ -22,7 +22,7 @@ const std::string& Component::tag() const {
 
 bool Component::CompareTag(const std::string& t) const { return tag() == t; }
 
-bool Component::isActiveAndEnabled() const { return m_running; }
+bool Component::isActiveAndEnabled() const { return running(); }
 
 bool Component::IsDoomed() const {
     if (m_destroyRequested || m_destroyed) return true;
@@ -55,14 +55,14 @@ void Component::RefreshActivation() {
         if (!life->alive || m_destroyed) return;
     }
     bool shouldRun = m_awoken && m_enabled && m_owner->activeInHierarchy() && !m_destroyed;
-    if (shouldRun && !m_running) {
-        m_running = true;
+    if (shouldRun && !running()) {
+        SetRunning(true);
         auto life = Life();
         Runtime::Guard("OnEnable", [this] { OnEnable(); });
         if (!life->alive) return;
-        if (!m_started && rt) rt->QueueStart(this);
-    } else if (!shouldRun && m_running) {
-        m_running = false;
+        if (!isStarted() && rt) rt->QueueStart(this);
+    } else if (!shouldRun && running()) {
+        SetRunning(false);
         Runtime::Guard("OnDisable", [this] { OnDisable(); });
     }
 }
@@ -71,8 +71,8 @@ void Component::RunDestroy() {
     if (m_destroyed) return;
     m_destroyed = true;
     m_destroyRequested = true;
-    if (m_running) {
-        m_running = false;
+    if (running()) {
+        SetRunning(false);
         Runtime::Guard("OnDisable", [this] { OnDisable(); });
     }
     if (m_awoken) Runtime::Guard("OnDestroy", [this] { OnDestroy(); });

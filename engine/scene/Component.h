@@ -36,7 +36,7 @@ public:
     void SetEnabled(bool value);
     bool isActiveAndEnabled() const;
     bool isAwake() const { return m_awoken; }
-    bool isStarted() const { return m_started; }
+    bool isStarted() const { return (m_state & STARTED) != 0; }
     // Destroy was asked for this component or its object or one above, and is due this frame.
     bool IsDoomed() const;
 
@@ -98,8 +98,11 @@ private:
     FrameHooks m_hooks;
     bool m_enabled = true;
     bool m_awoken = false;
-    bool m_running = false; // OnEnable delivered, OnDisable not yet
-    bool m_started = false;
+    // The frame loop tests one byte per component: OnEnable delivered (and OnDisable not yet), Start run.
+    static constexpr unsigned char RUNNING = 1, STARTED = 2, TICKING = RUNNING | STARTED;
+    unsigned char m_state = 0;
+    bool running() const { return (m_state & RUNNING) != 0; }
+    void SetRunning(bool on) { m_state = static_cast<unsigned char>(on ? (m_state | RUNNING) : (m_state & ~RUNNING)); }
     bool m_destroyed = false;
 };
 

@@ -136,6 +136,11 @@ private:
 template <class T, class... Args>
 T* SceneObject::AddComponent(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>, "AddComponent needs a component type");
+    if constexpr (std::is_base_of_v<Transform, T>) {
+        // An object has one transform: a subtype (a rect transform) takes the plain one's place.
+        if (T* existing = dynamic_cast<T*>(m_transform)) return existing;
+        return static_cast<T*>(ReplaceTransform(std::make_unique<T>(std::forward<Args>(args)...)));
+    }
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = c.get();
     AttachComponent(std::move(c), FrameHooksOf<T>());

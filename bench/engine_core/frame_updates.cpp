@@ -1,0 +1,69 @@
+// One frame of 10,000 components that have Update, beside a plain loop making the same virtual calls on the
+// same components: the difference is what the frame loop itself costs.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "engine/runtime/Log.h"
+#include "engine/runtime/Runtime.h"
+#include "engine/scene/SceneObject.h"
+
+namespace {
+
+constexpr int COUNT = 10000;
+
+struct Spinner : engine::Component {
+    int ticks = 0;
+    void Update() override { ++ticks; }
+};
+
+
+void BM_FrameWithUpdates(benchmark::State& state) {
+    engine::Log::SetConsoleEcho(false);
+    engine::Runtime rt;
+    for (int i = 0; i < COUNT; ++i) engine::SceneObject::Create("s")->AddComponent<Spinner>();
+    rt.Step(1.0f / 60);
+    for (auto _ : state) rt.Step(1.0f / 60);
+}
+
+void BM_PlainVirtualLoop(benchmark::State& state) {
+    engine::Log::SetConsoleEcho(false);
+    engine::Runtime rt;
+    std::vector<engine::Component*> objects;
+    for (int i = 0; i < COUNT; ++i) objects.push_back(engine::SceneObject::Create("s")->AddComponent<Spinner>());
+    for (auto _ : state) {
+        for (engine::Component* o : objects) o->Update();
+        benchmark::ClobberMemory();
+    }
+}
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs) {
+            if (r.benchmark_name() == "BM_FrameWithUpdates") frame = r.GetAdjustedRealTime();
+            if (r.benchmark_name() == "BM_PlainVirtualLoop") plain = r.GetAdjustedRealTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        if (plain > 0) std::printf("frame / plain loop time ratio: %.2f (goal: at most 1.5)\n", frame / plain);
+    }
+    double frame = 0, plain = 0;
+};
+
+} // namespace
+
+BENCHMARK(BM_FrameWithUpdates);
+BENCHMARK(BM_PlainVirtualLoop);
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,83 @@
+#include "engine/math/Vector3.h"
+
+namespace engine {
+
+Vector3 Vector3::SlerpUnclamped(const Vector3& a, const Vector3& b, float t) {
+    float lengthA = a.Magnitude();
+    float lengthB = b.Magnitude();
+    if (lengthA < 1e-5f || lengthB < 1e-5f) return LerpUnclamped(a, b, t);
+    Vector3 dirA = a / lengthA;
+    Vector3 dirB = b / lengthB;
+    float cosine = Mathf::Clamp(Dot(dirA, dirB), -1.0f, 1.0f);
+    float theta = std::acos(cosine);
+    float length = lengthA + (lengthB - lengthA) * t;
+    if (theta < 1e-5f) return LerpUnclamped(dirA, dirB, t).Normalized() * length;
+    // The unit vector in the plane of the two directions, perpendicular to the first.
+    Vector3 perpendicular = dirB - dirA * cosine;
+    if (perpendicular.SqrMagnitude() < 1e-10f) {
+        // Opposite directions: any plane holding them will do.
+        perpendicular = Cross(dirA, Vector3::up);
+        if (perpendicular.SqrMagnitude() < 1e-6f) perpendicular = Cross(dirA, Vector3::right);
+    }
+    perpendicular.Normalize();
+    float angle = theta * t;
+    return (dirA * std::cos(angle) + perpendicular * std::sin(angle)) * length;
+}
+
+Vector3 Vector3::MoveTowards(const Vector3& current, const Vector3& target, float maxDistanceDelta) {
+    Vector3 to = target - current;
+    float sqrDistance = to.SqrMagnitude();
+    if (sqrDistance == 0.0f || (maxDistanceDelta >= 0.0f && sqrDistance <= maxDistanceDelta * maxDistanceDelta))
+        return target;
+    return current + to / std::sqrt(sqrDistance) * maxDistanceDelta;
+}
+
+float Vector3::Angle(const Vector3& from, const Vector3& to) {
+    float denominator = std::sqrt(from.SqrMagnitude() * to.SqrMagnitude());
+    if (denominator < 1e-15f) return 0.0f;
+    float cosine = Mathf::Clamp(Dot(from, to) / denominator, -1.0f, 1.0f);
+    return std::acos(cosine) * Mathf::Rad2Deg;
+}
+
+Vector3 Vector3::ClampMagnitude(const Vector3& v, float maxLength) {
+    float sqr = v.SqrMagnitude();
+    if (sqr > maxLength * maxLength) return v / std::sqrt(sqr) * maxLength;
+    return v;
+}
+
+Vector3 Vector3::Project(const Vector3& v, const Vector3& onNormal) {
+    float sqr = Dot(onNormal, onNormal);
+    if (sqr < Mathf::Epsilon) return zero;
+    return onNormal * (Dot(v, onNormal) / sqr);
+}
+
+Vector3 Vector3::ProjectOnPlane(const Vector3& v, const Vector3& planeNormal) {
+    return v - Project(v, planeNormal);
+}
+
+Vector3 Vector3::Reflect(const Vector3& direction, const Vector3& normal) {
+    return direction - 2.0f * Dot(normal, direction) * normal;
+}
+
+Vector3 Vector3::SmoothDamp(const Vector3& current, const Vector3& target, Vector3& currentVelocity, float smoothTime,
+                            float maxSpeed, float deltaTime) {
+    if (!(deltaTime > 0.0f)) return current;
+    smoothTime = Mathf::Max(0.0001f, smoothTime);
+    float omega = 2.0f / smoothTime;
+    float x = omega * deltaTime;
+    float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+    Vector3 change = ClampMagnitude(current - target, maxSpeed * smoothTime);
+    Vector3 originalTarget = target;
+    Vector3 clampedTarget = current - change;
+    Vector3 temp = (currentVelocity + omega * change) * deltaTime;
+    currentVelocity = (currentVelocity - omega * temp) * decay;
+    Vector3 output = clampedTarget + (change + temp) * decay;
+    // Never overshoot the real target.
+    if (Dot(originalTarget - current, output - originalTarget) > 0.0f) {
+        output = originalTarget;
+        currentVelocity = (output - originalTarget) / deltaTime;
+    }
+    return output;
+}
+
+} // namespace engine
