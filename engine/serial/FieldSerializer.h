@@ -235,7 +235,7 @@ struct Codec<std::optional<T>> {
 };
 
 template <class T>
-struct Codec<T, std::enable_if_t<HasVisitFields<T>::value && !std::is_base_of_v<Object, T>>> {
+struct Codec<T, std::enable_if_t<HasVisitFields<T>::value>> {
     static Json Write(const T& v, Context* c) {
         Json o = Json::object();
         Writer w(o, c);

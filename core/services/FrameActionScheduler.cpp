@@ -1,0 +1,48 @@
+#include "core/services/FrameActionScheduler.h"
+
+#include "engine/runtime/Log.h"
+#include "engine/scene/SceneObject.h"
+
+FrameActionScheduler::FrameActionScheduler() {
+    engine::SceneObject* host = engine::SceneObject::Create("FrameActionScheduler");
+    m_Hoster = host->AddComponent<RoutineRunner>();
+    engine::SceneObject::DontDestroyOnLoad(host);
+}
+
+namespace {
+RoutineRunner* Runner(const engine::Ref<RoutineRunner>& r) {
+    RoutineRunner* runner = r.Get();
+    if (!runner) engine::Log::Error("FrameActionScheduler: the runner has been disposed");
+    return runner;
+}
+} // namespace
+
+void FrameActionScheduler::DoAction(std::vector<Action> actions) {
+    if (actions.empty()) return;
+    if (RoutineRunner* r = Runner(m_Hoster)) r->StartRoutine(RoutineRunner::ActionOneByOne(std::move(actions)));
+}
+
+void FrameActionScheduler::DoActionWithDelay(std::vector<Action> actions, float delay) {
+    if (RoutineRunner* r = Runner(m_Hoster))
+        r->StartRoutine(RoutineRunner::ActionOneByOneWithDelay(std::move(actions), delay));
+}
+
+void FrameActionScheduler::DoAction(engine::Routine routine) {
+    if (RoutineRunner* r = Runner(m_Hoster)) r->StartRoutine(std::move(routine));
+}
+
+void FrameActionScheduler::QueueAction(const std::string& queueName, Action action) {
+    if (RoutineRunner* r = Runner(m_Hoster)) r->AddActionToQueue(queueName, std::move(action));
+}
+
+void FrameActionScheduler::ImmediateAction(Action action) {
+    if (RoutineRunner* r = Runner(m_Hoster)) r->AddActionToImmediate(std::move(action));
+}
+
+void FrameActionScheduler::ClearQueue(const std::string& queueName) {
+    if (RoutineRunner* r = Runner(m_Hoster)) r->ClearQueue(queueName);
+}
+
+void FrameActionScheduler::Dispose() {
+    if (RoutineRunner* r = m_Hoster.Get()) engine::Object::Destroy(r);
+}

@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/services/FrameActionScheduler.h"
+#include "engine/runtime/Log.h"
+#include "engine/routine/RoutineScheduler.h"
+#include "engine/scene/SceneManager.h"
+
+using namespace engine;
+
+namespace {
+
+class SchedulerTest : public ::testing::Test {
+protected:
+    void SetUp() override { Log::SetConsoleEcho(false); }
+    FrameActionScheduler::Action Mark(const std::string& s) {
+        return [this, s] { log.push_back(s); };
+    }
+    std::vector<std::string> Frame() {
+        log.clear();
+        rt.Step(0.25f);
+        return log;
+    }
+    Runtime rt;
+    FrameActionScheduler* scheduler = FrameActionScheduler::Instance();
+    std::vector<std::string> log;
+};
+
+using Lines = std::vector<std::string>;
+
+TEST_F(SchedulerTest, NamedQueuesGiveOneActionEachPerFrameInCreationOrder) {
+    for (auto s : {"A1", "A2", "A3"}) scheduler->QueueAction("A", Mark(s));
+    for (auto s : {"B1", "B2"}) scheduler->QueueAction("B", Mark(s));
+    EXPECT_EQ(Frame(), (Lines{"A1", "B1"}));
+    EXPECT_EQ(Frame(), (Lines{"A2", "B2"}));
+    EXPECT_EQ(Frame(), (Lines{"A3"}));
+    EXPECT_EQ(Frame(), Lines{});
+}
+
+TEST_F(SchedulerTest, ImmediateDrainsFirstIncludingActionsAddedWhileDraining) {
+    scheduler->QueueAction("A", Mark("A1"));
+    for (int i = 0; i < 5; ++i) scheduler->ImmediateAction(Mark("I" + std::to_string(i)));
+    scheduler->ImmediateAction([this] {
+        log.push_back("I5");
+        scheduler->ImmediateAction(Mark("late"));
+    });
+    EXPECT_EQ(Frame(), (Lines{"I0", "I1", "I2", "I3", "I4", "I5", "late", "A1"}));
+}
+
+TEST_F(SchedulerTest, AQueueCreatedDuringThePassStartsNextFrame) {
+    scheduler->QueueAction("A", [this] {
+        log.push_back("A1");
+        scheduler->QueueAction("C", Mark("C1"));
+    });
+    scheduler->QueueAction("B", Mark("B1"));
+    EXPECT_EQ(Frame(), (Lines{"A1", "B1"}));
+    EXPECT_EQ(Frame(), (Lines{"C1"}));
+    EXPECT_EQ(scheduler->runner()->QueueNames(), (Lines{"A", "B", "C"}));
+}
+
+TEST_F(SchedulerTest, AThrowingActionEndsThatPassOnly) {
+    scheduler->QueueAction("A", [] { throw std::runtime_error("broken"); });
+    scheduler->QueueAction("A", Mark("A2"));
+    scheduler->QueueAction("B", Mark("B1"));
+    EXPECT_EQ(Frame(), Lines{});
+    EXPECT_EQ(Frame(), (Lines{"A2", "B1"}));
+}
+
+TEST_F(SchedulerTest, ClearQueueKeepsItsPlaceAndIgnoresUnknownNames) {
+    scheduler->QueueAction("A", Mark("A1"));
+    scheduler->QueueAction("B", Mark("B1"));
+    scheduler->ClearQueue("A");
+    scheduler->ClearQueue("");
+    scheduler->ClearQueue("missing");
+    scheduler->QueueAction("A", Mark("A2"));
+    EXPECT_EQ(Frame(), (Lines{"A2", "B1"}));
+    EXPECT_EQ(scheduler->runner()->QueueNames(), (Lines{"A", "B"}));
+}
+
+TEST_F(SchedulerTest, EmptyActionsUseTheirQueuesTurn) {
+    scheduler->QueueAction("A", nullptr);
+    scheduler->QueueAction("A", Mark("A2"));
+    EXPECT_EQ(Frame(), Lines{});
+    EXPECT_EQ(Frame(), (Lines{"A2"}));
+}
+
+TEST_F(SchedulerTest, DoActionRunsTheFirstAtOnceThenOnePerFrame) {
+    scheduler->DoAction(std::vector<FrameActionScheduler::Action>{});
+    scheduler->DoAction(std::vector<FrameActionScheduler::Action>{Mark("x1"), Mark("x2"), Mark("x3")});
+    EXPECT_EQ(log, (Lines{"x1"}));
+    EXPECT_EQ(Frame(), (Lines{"x2"}));
+    EXPECT_EQ(Frame(), (Lines{"x3"}));
+}
+
+TEST_F(SchedulerTest, DoActionWithDelayRunsOnTheDelayAndEndsAfterOneMore) {
+    std::vector<double> at;
+    auto stamp = [&] { at.push_back(Time::timeAsDouble()); };
+    scheduler->DoActionWithDelay({stamp, stamp, stamp}, 1.0f);
+    for (int i = 0; i < 16; ++i) rt.Step(0.25f);
+    EXPECT_EQ(at, (std::vector<double>{0.0, 1.0, 2.0}));
+    EXPECT_EQ(rt.Routines().Count(), 0u); // ended at 3 s
+}
+
+TEST_F(SchedulerTest, InfiniteDoOneActionFirstCallsAfterItsInterval) {
+    std::vector<double> at;
+    int calls = 0;
+    scheduler->DoAction(RoutineRunner::InfiniteDoOneAction(
+        [&] {
+            at.push_back(Time::timeAsDouble());
+            return ++calls < 2;
+        },
+        2.0f));
+    for (int i = 0; i < 24; ++i) rt.Step(0.25f);
+    EXPECT_EQ(at, (std::vector<double>{2.0, 4.0}));
+}
+
+TEST_F(SchedulerTest, RunnerPersistsAcrossLoadsAndDisposeStopsIt) {
+    rt.Scenes().AddSceneSource([](const std::string&) { return std::optional<std::string>(R"({"objects":[]})"); });
+    scheduler->QueueAction("A", Mark("A1"));
+    rt.Scenes().LoadScene("Next");
+    EXPECT_EQ(Frame(), (Lines{"A1"}));
+    rt.Step(0.25f); // the load lands at the end of the first frame
+    scheduler->QueueAction("A", Mark("A2"));
+    EXPECT_EQ(Frame(), (Lines{"A2"}));
+    scheduler->QueueAction("A", Mark("A3"));
+    scheduler->Dispose();
+    rt.Step(0.25f);
+    EXPECT_EQ(Frame(), Lines{});
+    EXPECT_EQ(scheduler->runner(), nullptr);
+}
+
+} // namespace
