@@ -1,0 +1,54 @@
+#pragma once
+// A rectangle of a texture with a pivot, a nine-slice border and a scale in pixels per world unit.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/assets/AssetLoadContext.h"
+#include "engine/assets/Texture2D.h"
+#include "engine/math/Bounds.h"
+#include "engine/math/Rect.h"
+#include "engine/math/Vector2.h"
+#include "engine/math/Vector4.h"
+#include "engine/scene/Object.h"
+
+namespace engine {
+
+enum class SpriteMeshType { FullRect = 0, Tight = 1 };
+
+class Sprite : public Object {
+public:
+    static constexpr const char* KIND = "Sprite";
+    static constexpr float DEFAULT_PIXELS_PER_UNIT = 100.0f;
+
+    std::shared_ptr<Texture2D> texture;
+    Rect rect;                             // in texture pixels, origin at the bottom left
+    Vector2 pivot{0.5f, 0.5f};             // normalised within rect
+    Vector4 border;                        // left, bottom, right, top, in pixels
+    float pixelsPerUnit = DEFAULT_PIXELS_PER_UNIT;
+    SpriteMeshType meshType = SpriteMeshType::Tight;
+
+    // None (and an error line) without a texture, for a rect outside it, or for a scale that is not positive.
+    static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture2D> texture, const Rect& rect, const Vector2& pivot,
+                                          float pixelsPerUnit = DEFAULT_PIXELS_PER_UNIT, unsigned extrude = 0,
+                                          SpriteMeshType meshType = SpriteMeshType::Tight,
+                                          const Vector4& border = Vector4());
+    // The whole texture unless the import settings give "rect" {x, y, width, height}, "pivot" {x, y},
+    // "border" {left, bottom, right, top} and "pixelsPerUnit".
+    static std::shared_ptr<Sprite> FromTexture(std::shared_ptr<Texture2D> texture, const nlohmann::json& meta);
+    static std::shared_ptr<Object> Load(const std::string& name, std::string_view bytes, const AssetLoadContext& context);
+
+    // In local units around the pivot.
+    Bounds bounds() const;
+    Rect textureRect() const { return rect; }
+    Vector2 PivotInPixels() const { return Vector2(pivot.x * rect.width, pivot.y * rect.height); }
+    // rect in normalised texture coordinates.
+    Rect UVRect() const;
+    // The quad: corners bottom-left, top-left, top-right, bottom-right, in local units; two triangles.
+    std::vector<Vector2> vertices() const;
+    std::vector<Vector2> uv() const;
+    std::vector<int> triangles() const { return {0, 1, 2, 2, 3, 0}; }
+};
+
+} // namespace engine

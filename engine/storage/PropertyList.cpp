@@ -1,0 +1,320 @@
+#include "engine/storage/PropertyList.h"
+
+#include "engine/storage/AtomicFile.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <plist/plist.h>
+
+namespace engine {
+
+namespace {
+
+// Property-list dates count from 2001-01-01T00:00:00Z.
+constexpr std::int64_t EPOCH_2001_UNIX_SECONDS = 978307200;
+constexpr std::int64_t MICROS = 1000000;
+constexpr std::string_view BINARY_MAGIC = "bplist00";
+
+struct NodeDeleter {
+    void operator()(void* node) const { plist_free(static_cast<plist_t>(node)); }
+};
+using Node = std::unique_ptr<void, NodeDeleter>;
+
+bool SetError(std::string* error, std::string text) {
+    if (error) *error = std::move(text);
+    return false;
+}
+
+// The library's parsers recurse per nesting level; refuse deep XML before it gets there.
+bool XmlNestingWithin(std::string_view text, int limit) {
+    int depth = 0;
+    for (std::size_t i = text.find('<'); i != std::string_view::npos; i = text.find('<', i + 1)) {
+        std::string_view rest = text.substr(i + 1);
+        bool closing = !rest.empty() && rest[0] == '/';
+        if (closing) rest.remove_prefix(1);
+        std::size_t nameLength = rest.starts_with("array") ? 5 : rest.starts_with("dict") ? 4 : 0;
+        if (nameLength == 0 || rest.size() <= nameLength) continue;
+        char after = rest[nameLength];
+        if (after != '>' && after != '/' && after != ' ' && after != '\t' && after != '\r' && after != '\n') continue;
+        if (closing) {
+            --depth;
+            continue;
+        }
+        std::size_t end = rest.find('>');
+        if (end != std::string_view::npos && end > 0 && rest[end - 1] == '/') continue; // <array/>
+        if (++depth > limit) return false;
+    }
+    return true;
+}
+
+// Binary lists nest by object references; walk them without recursion to measure the depth.
+bool BinaryNestingWithin(std::string_view bytes, int limit) {
+    if (bytes.size() < BINARY_MAGIC.size() + 32) return true; // too short to nest; the parser refuses it
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    const unsigned char* trailer = data + bytes.size() - 32;
+    auto readUint = [](const unsigned char* p, unsigned size) {
+        std::uint64_t v = 0;
+        for (unsigned i = 0; i < size; ++i) v = v << 8 | p[i];
+        return v;
+    };
+    unsigned offsetSize = trailer[6];
+    unsigned refSize = trailer[7];
+    std::uint64_t count = readUint(trailer + 8, 8);
+    std::uint64_t top = readUint(trailer + 16, 8);
+    std::uint64_t tableOffset = readUint(trailer + 24, 8);
+    const std::uint64_t end = bytes.size() - 32;
+    if (offsetSize == 0 || offsetSize > 8 || refSize == 0 || refSize > 8 || count == 0 || top >= count ||
+        tableOffset >= end || count > (end - tableOffset) / offsetSize)
+        return true; // malformed: left to the parser, which refuses it without nesting
+    auto objectOffset = [&](std::uint64_t index) { return readUint(data + tableOffset + index * offsetSize, offsetSize); };
+
+    struct Pending {
+        std::uint64_t object;
+        int depth;
+    };
+    std::vector<Pending> stack{{top, 1}};
+    std::vector<int> deepest(static_cast<std::size_t>(count), 0); // skip objects already reached as deep
+    while (!stack.empty()) {
+        Pending item = stack.back();
+        stack.pop_back();
+        if (item.depth > limit) return false;
+        if (deepest[item.object] >= item.depth) continue;
+        deepest[item.object] = item.depth;
+        std::uint64_t offset = objectOffset(item.object);
+        if (offset >= end) continue;
+        unsigned char marker = data[offset];
+        unsigned kind = marker >> 4;
+        if (kind != 0xA && kind != 0xC && kind != 0xD) continue; // array, set, dictionary
+        std::uint64_t length = marker & 0x0F;
+        std::uint64_t position = offset + 1;
+        if (length == 0x0F) { // the length follows as an integer object
+            if (position >= end || (data[position] >> 4) != 0x1) continue;
+            unsigned size = 1u << (data[position] & 0x0F);
+            if (size > 8 || position + 1 + size > end) continue;
+            length = readUint(data + position + 1, size);
+            position += 1 + size;
+        }
+        std::uint64_t refs = kind == 0xD ? length * 2 : length;
+        if (length > end || refs > (end - position) / refSize) continue;
+        for (std::uint64_t r = kind == 0xD ? length : 0; r < refs; ++r) { // a dictionary's values follow its keys
+            std::uint64_t child = readUint(data + position + r * refSize, refSize);
+            if (child < count) stack.push_back({child, item.depth + 1});
+        }
+    }
+    return true;
+}
+
+std::optional<PlistValue> FromNode(plist_t node, int depth, std::string* error) {
+    if (depth > PropertyList::MAX_DEPTH) {
+        SetError(error, "property list nested deeper than " + std::to_string(PropertyList::MAX_DEPTH));
+        return std::nullopt;
+    }
+    switch (plist_get_node_type(node)) {
+    case PLIST_BOOLEAN: {
+        uint8_t value = 0;
+        plist_get_bool_val(node, &value);
+        return PlistValue::Boolean(value != 0);
+    }
+    case PLIST_UINT: {
+        uint64_t value = 0;
+        plist_get_uint_val(node, &value);
+        return PlistValue::Integer(static_cast<std::int64_t>(value));
+    }
+    case PLIST_UID: {
+        uint64_t value = 0;
+        plist_get_uid_val(node, &value);
+        return PlistValue::Integer(static_cast<std::int64_t>(value));
+    }
+    case PLIST_REAL: {
+        double value = 0;
+        plist_get_real_val(node, &value);
+        return PlistValue::Real(value);
+    }
+    case PLIST_STRING:
+    case PLIST_KEY: {
+        uint64_t length = 0;
+        const char* text = plist_get_string_ptr(node, &length);
+        return PlistValue::String(text ? std::string(text, static_cast<std::size_t>(length)) : std::string());
+    }
+    case PLIST_DATE: {
+        int32_t seconds = 0, micros = 0;
+        plist_get_date_val(node, &seconds, &micros);
+        return PlistValue::Date({(std::int64_t{seconds} + EPOCH_2001_UNIX_SECONDS) * MICROS + micros});
+    }
+    case PLIST_DATA: {
+        uint64_t length = 0;
+        const char* bytes = plist_get_data_ptr(node, &length);
+        return PlistValue::Data(bytes ? std::string(bytes, static_cast<std::size_t>(length)) : std::string());
+    }
+    case PLIST_ARRAY: {
+        PlistArray items;
+        uint32_t size = plist_array_get_size(node);
+        items.reserve(size);
+        for (uint32_t i = 0; i < size; ++i) {
+            auto item = FromNode(plist_array_get_item(node, i), depth + 1, error);
+            if (!item) return std::nullopt;
+            items.push_back(std::move(*item));
+        }
+        return PlistValue::Array(std::move(items));
+    }
+    case PLIST_DICT: {
+        PlistDictionary entries;
+        plist_dict_iter iter = nullptr;
+        plist_dict_new_iter(node, &iter);
+        for (;;) {
+            char* key = nullptr;
+            plist_t value = nullptr;
+            plist_dict_next_item(node, iter, &key, &value);
+            if (!value) {
+                std::free(key);
+                break;
+            }
+            std::string name = key ? key : "";
+            std::free(key);
+            auto item = FromNode(value, depth + 1, error);
+            if (!item) {
+                std::free(iter);
+                return std::nullopt;
+            }
+            entries.Set(std::move(name), std::move(*item));
+        }
+        std::free(iter);
+        return PlistValue::Dictionary(std::move(entries));
+    }
+    default:
+        return PlistValue();
+    }
+}
+
+Node ToNode(const PlistValue& value, int depth, std::string* error) {
+    if (depth > PropertyList::MAX_DEPTH) {
+        SetError(error, "property list nested deeper than " + std::to_string(PropertyList::MAX_DEPTH));
+        return nullptr;
+    }
+    auto text = [&](const std::string& s, const char* what) -> bool {
+        if (s.find('\0') == std::string::npos) return true;
+        return SetError(error, std::string(what) + " holding a NUL byte cannot be written");
+    };
+    switch (value.Type()) {
+    case PlistType::Null:
+        SetError(error, "a null value has no property list form");
+        return nullptr;
+    case PlistType::Boolean: return Node(plist_new_bool(value.AsBoolean() ? 1 : 0));
+    case PlistType::Integer: return Node(plist_new_uint(static_cast<uint64_t>(value.AsInteger())));
+    case PlistType::Real: return Node(plist_new_real(value.AsReal()));
+    case PlistType::String: {
+        std::string s = value.AsString();
+        if (!text(s, "a string")) return nullptr;
+        return Node(plist_new_string(s.c_str()));
+    }
+    case PlistType::Date: {
+        std::int64_t micros = value.AsDate()->unixMicroseconds - EPOCH_2001_UNIX_SECONDS * MICROS;
+        std::int64_t seconds = micros / MICROS;
+        std::int64_t rest = micros % MICROS;
+        if (rest < 0) {
+            rest += MICROS;
+            --seconds;
+        }
+        if (seconds < std::numeric_limits<int32_t>::min() || seconds > std::numeric_limits<int32_t>::max()) {
+            SetError(error, "date out of the property list range");
+            return nullptr;
+        }
+        return Node(plist_new_date(static_cast<int32_t>(seconds), static_cast<int32_t>(rest)));
+    }
+    case PlistType::Data: {
+        const std::string& bytes = value.AsData()->bytes;
+        return Node(plist_new_data(bytes.data(), bytes.size()));
+    }
+    case PlistType::Array: {
+        Node array(plist_new_array());
+        for (const PlistValue& item : *value.AsArray()) {
+            Node child = ToNode(item, depth + 1, error);
+            if (!child) return nullptr;
+            plist_array_append_item(static_cast<plist_t>(array.get()), child.release());
+        }
+        return array;
+    }
+    case PlistType::Dictionary: {
+        Node dict(plist_new_dict());
+        const PlistDictionary& entries = *value.AsDictionary();
+        for (std::size_t i = 0; i < entries.Size(); ++i) {
+            if (!text(entries.KeyAt(i), "a key")) return nullptr;
+            Node child = ToNode(entries.ValueAt(i), depth + 1, error);
+            if (!child) return nullptr;
+            plist_dict_set_item(static_cast<plist_t>(dict.get()), entries.KeyAt(i).c_str(), child.release());
+        }
+        return dict;
+    }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+std::optional<PlistValue> PropertyList::Parse(std::string_view bytes, std::string* error) {
+    if (bytes.empty()) {
+        SetError(error, "empty property list");
+        return std::nullopt;
+    }
+    if (bytes.size() > MAX_INPUT_SIZE) {
+        SetError(error, "property list of " + std::to_string(bytes.size()) + " bytes exceeds the limit");
+        return std::nullopt;
+    }
+    const bool binary = bytes.starts_with(BINARY_MAGIC);
+    if (!(binary ? BinaryNestingWithin(bytes, MAX_DEPTH) : XmlNestingWithin(bytes, MAX_DEPTH))) {
+        SetError(error, "property list nested deeper than " + std::to_string(MAX_DEPTH));
+        return std::nullopt;
+    }
+    plist_t root = nullptr;
+    if (binary)
+        plist_from_bin(bytes.data(), static_cast<uint32_t>(bytes.size()), &root);
+    else
+        plist_from_xml(bytes.data(), static_cast<uint32_t>(bytes.size()), &root);
+    if (!root) {
+        SetError(error, binary ? "malformed binary property list" : "malformed XML property list");
+        return std::nullopt;
+    }
+    Node owner(root);
+    return FromNode(root, 1, error);
+}
+
+std::optional<PlistValue> PropertyList::ParseFile(const std::filesystem::path& path, std::string* error) {
+    std::optional<std::string> bytes = AtomicFile::Read(path);
+    if (!bytes) {
+        SetError(error, "cannot read " + path.string());
+        return std::nullopt;
+    }
+    return Parse(*bytes, error);
+}
+
+std::optional<std::string> PropertyList::Serialize(const PlistValue& value, PlistFormat format, std::string* error) {
+    Node root = ToNode(value, 1, error);
+    if (!root) return std::nullopt;
+    char* bytes = nullptr;
+    uint32_t length = 0;
+    if (format == PlistFormat::Xml)
+        plist_to_xml(static_cast<plist_t>(root.get()), &bytes, &length);
+    else
+        plist_to_bin(static_cast<plist_t>(root.get()), &bytes, &length);
+    if (!bytes) {
+        SetError(error, "property list could not be written");
+        return std::nullopt;
+    }
+    std::string out(bytes, length);
+    if (format == PlistFormat::Xml)
+        plist_to_xml_free(bytes);
+    else
+        plist_to_bin_free(bytes);
+    return out;
+}
+
+bool PropertyList::WriteFile(const std::filesystem::path& path, const PlistValue& value, PlistFormat format,
+                             std::string* error) {
+    std::optional<std::string> bytes = Serialize(value, format, error);
+    if (!bytes) return false;
+    return AtomicFile::Write(path, *bytes, error);
+}
+
+} // namespace engine
