@@ -10,6 +10,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/serial/FieldSerializer.h"
+#include "engine/setup/EngineSetup.h"
 
 namespace fs = std::filesystem;
 
@@ -128,6 +129,9 @@ int RunApp(const RunnerOptions& options) {
     fs::create_directories(ro.app.temporaryCachePath, ec);
 
     engine::Runtime rt(ro);
+    engine::EngineSetupOptions setup;
+    setup.resourcesFolder = ro.app.streamingAssetsPath / "resources";
+    engine::InstallEngine(rt, setup);
     fs::path sceneFolder = ro.app.streamingAssetsPath / "scenes";
     rt.Scenes().AddSceneSource([sceneFolder](const std::string& name) { return ReadText(sceneFolder / (name + ".scene")); });
     rt.Scenes().SetBuildScenes(manifest.scenes);

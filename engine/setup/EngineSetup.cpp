@@ -1,0 +1,27 @@
+#include "engine/setup/EngineSetup.h"
+
+#include "engine/assets/AssetSystem.h"
+#include "engine/assets/Resources.h"
+#include "engine/runtime/Log.h"
+#include "engine/runtime/Runtime.h"
+#include "engine/storage/PlayerPrefs.h"
+#include "engine/storage/PreferencesStore.h"
+
+namespace engine {
+
+std::filesystem::path PreferencesFile(const std::filesystem::path& persistentFolder) {
+    return persistentFolder / "prefs.sqlite";
+}
+
+void InstallEngine(Runtime& runtime, const EngineSetupOptions& options) {
+    InstallAssetSystem(runtime);
+    if (!options.resourcesFolder.empty()) Resources::SetRoot(options.resourcesFolder);
+    if (options.openPreferences && !runtime.app().persistentDataPath.empty()) {
+        auto store = std::make_shared<PreferencesStore>();
+        if (!store->Open(PreferencesFile(runtime.app().persistentDataPath)))
+            Log::Warning("Preferences are kept in memory only for this run");
+        PlayerPrefs::SetStore(store);
+    }
+}
+
+} // namespace engine
