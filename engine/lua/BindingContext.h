@@ -1,0 +1,148 @@
+#pragma once
+// The binding layer's state inside one interpreter: the classes registered there, the cache that gives one
+// userdata per engine object, the built-in metatables, the event handlers added from its scripts and its
+// module loaders. The interpreter's extra space points to it, so any lua_State of the interpreter finds it.
+#include <functional>
+#include <memory>
+#include <new>
+#include <string>
+#include <typeindex>
+#include <typeinfo>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include <lua.hpp>
+
+#include "engine/lua/Box.h"
+#include "engine/lua/ClassInfo.h"
+#include "engine/lua/LuaChunk.h"
+#include "engine/lua/LuaLife.h"
+#include "engine/scene/Object.h"
+
+namespace engine::lua {
+
+// A small number per C++ type, the same in every interpreter; it indexes the classes of a context.
+int NextTypeSlot();
+template <class T>
+int TypeSlot() {
+    static const int slot = NextTypeSlot();
+    return slot;
+}
+
+// The readable C++ name of a type, for messages.
+std::string TypeName(const std::type_info& type);
+std::string TypeName(std::type_index type);
+
+class BindingContext {
+public:
+    BindingContext(lua_State* L, std::shared_ptr<LuaLife> life);
+    ~BindingContext();
+    BindingContext(const BindingContext&) = delete;
+    BindingContext& operator=(const BindingContext&) = delete;
+
+    static BindingContext* From(lua_State* L) { return *static_cast<BindingContext**>(lua_getextraspace(L)); }
+
+    lua_State* State() const { return m_L; }
+    const std::shared_ptr<LuaLife>& Life() const { return m_life; }
+
+    ClassInfo* Find(int slot) const {
+        return (slot >= 0 && slot < static_cast<int>(m_bySlot.size())) ? m_bySlot[slot] : nullptr;
+    }
+    template <class T>
+    ClassInfo* Find() const {
+        return Find(TypeSlot<T>());
+    }
+    // Declares a class (or answers the one already declared for that slot); an empty name keeps the old one.
+    ClassInfo& Declare(int slot, std::type_index type, const std::string& scriptName, bool isObject,
+                       void* (*fromObject)(engine::Object*));
+    ClassInfo* ObjectClass() const { return m_objectClass; }
+    // The class an engine object is shown as: its dynamic type's, or the nearest registered base's.
+    ClassInfo* ResolveObject(engine::Object* object);
+    // Builds the Lua side of every declared class whose members changed, then links inheritance. Raises Lua
+    // errors: call it in protected mode.
+    void BuildPending(lua_State* L);
+    const std::vector<std::unique_ptr<ClassInfo>>& Classes() const { return m_classes; }
+
+    int ObjectCacheRef() const { return m_objectCache; }
+    int GcMetaRef() const { return m_gcMeta; }
+    int EventMetaRef() const { return m_eventMeta; }
+
+    // Remembers an event that has handlers from this interpreter, so that closing removes them.
+    void LinkEvent(const void* event, std::function<bool()> alive, std::function<void(const void*)> detach);
+    void DetachEvents();
+
+    std::vector<LuaModuleLoader>& Loaders() { return m_loaders; }
+
+private:
+    void CreateBuiltins();
+    void LinkClasses(lua_State* L);
+    int Depth(ClassInfo* cls);
+
+    lua_State* m_L;
+    std::shared_ptr<LuaLife> m_life;
+    std::vector<std::unique_ptr<ClassInfo>> m_classes;
+    std::vector<ClassInfo*> m_bySlot;
+    std::unordered_map<std::type_index, ClassInfo*> m_byDynamicType;
+    ClassInfo* m_objectClass = nullptr;
+    int m_objectCache = LUA_NOREF;
+    int m_gcMeta = LUA_NOREF;
+    int m_eventMeta = LUA_NOREF;
+    struct EventLink {
+        std::function<bool()> alive;
+        std::function<void(const void*)> detach;
+    };
+    std::unordered_map<const void*, EventLink> m_events;
+    std::vector<LuaModuleLoader> m_loaders;
+};
+
+// C++ values owned by Lua (callables, overload sets): a userdata whose __gc runs the destructor.
+struct GcHeader {
+    void (*destroy)(GcHeader*) = nullptr;
+};
+template <class T>
+struct GcHolder : GcHeader {
+    template <class... A>
+    explicit GcHolder(A&&... args) : value(std::forward<A>(args)...) {}
+    T value;
+};
+template <class T, class... A>
+T* NewGcObject(lua_State* L, A&&... args) {
+    void* mem = lua_newuserdatauv(L, sizeof(GcHolder<T>), 0);
+    auto* holder = new (mem) GcHolder<T>(std::forward<A>(args)...);
+    holder->destroy = [](GcHeader* h) { static_cast<GcHolder<T>*>(h)->~GcHolder<T>(); };
+    lua_rawgeti(L, LUA_REGISTRYINDEX, BindingContext::From(L)->GcMetaRef());
+    lua_setmetatable(L, -2);
+    return &holder->value;
+}
+template <class T>
+T* GcObjectAt(lua_State* L, int idx) {
+    return &static_cast<GcHolder<T>*>(lua_touserdata(L, idx))->value;
+}
+
+// Pushes an engine object (nil when null or destroyed); the same object gives the same userdata.
+void PushObject(lua_State* L, engine::Object* object, std::shared_ptr<void> keep = {});
+// Pushes a plain object shared with C++; the same object gives the same userdata while it is alive in Lua.
+void PushShared(lua_State* L, const ClassInfo* cls, void* ptr, std::shared_ptr<void> sp);
+// Pushes the table at a dotted path of the globals ("A.B.C"), creating missing tables; raises when a part of
+// the path holds something else.
+void PushGlobalPath(lua_State* L, const std::string& dottedName);
+// Raises the error for a C++ type that was never registered in this interpreter.
+[[noreturn]] void RaiseUnbound(lua_State* L, const std::type_info& type);
+
+template <class T, class... A>
+ValueBox<T>* NewValueBox(lua_State* L, const ClassInfo* cls, int userValues, A&&... args) {
+    static_assert(alignof(ValueBox<T>) <= alignof(void*) || alignof(ValueBox<T>) <= 8,
+                  "over-aligned types cannot live in Lua userdata");
+    void* mem = lua_newuserdatauv(L, sizeof(ValueBox<T>), userValues);
+    auto* box = new (mem) ValueBox<T>(std::forward<A>(args)...);
+    box->kind = BoxKind::Value;
+    box->cls = cls;
+    box->ptr = &box->value;
+    box->destroy = &DestroyBox<ValueBox<T>>;
+    lua_rawgeti(L, LUA_REGISTRYINDEX, cls->metatable);
+    lua_setmetatable(L, -2);
+    return box;
+}
+
+} // namespace engine::lua

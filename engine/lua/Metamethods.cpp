@@ -1,0 +1,171 @@
+#include "engine/lua/Metamethods.h"
+
+#include <cstring>
+#include <initializer_list>
+
+#include "engine/lua/BindingContext.h"
+#include "engine/lua/Box.h"
+#include "engine/lua/ClassInfo.h"
+
+namespace engine::lua {
+namespace {
+
+const char* KeyText(lua_State* L, int idx) {
+    return lua_type(L, idx) == LUA_TSTRING ? lua_tostring(L, idx) : luaL_typename(L, idx);
+}
+
+const char* ClassNameOf(lua_State* L, int idx) {
+    BoxHeader* box = ToBox(L, idx);
+    return box ? box->cls->Name() : luaL_typename(L, idx);
+}
+
+// Calls the closure on top with the given stack values as arguments and answers its result count.
+int CallTop(lua_State* L, int nresults, std::initializer_list<int> args) {
+    for (int a : args) lua_pushvalue(L, a);
+    lua_call(L, static_cast<int>(args.size()), nresults);
+    return nresults;
+}
+
+int ClassNext(lua_State* L) {
+    const int getters = lua_upvalueindex(1);
+    bool inGetters = false;
+    if (!lua_isnil(L, 2)) {
+        lua_pushvalue(L, 2);
+        inGetters = lua_rawget(L, getters) != LUA_TNIL;
+        lua_pop(L, 1);
+    }
+    lua_settop(L, 2);
+    if (!inGetters) {
+        if (lua_next(L, 1)) return 2;
+        lua_pushnil(L); // the raw entries are done: go on with the static properties
+    }
+    if (!lua_next(L, getters)) return 0;
+    // key, getter -> key, value
+    lua_call(L, 0, 1);
+    return 2;
+}
+
+} // namespace
+
+int InstanceIndex(lua_State* L) {
+    BoxHeader* box = ToBox(L, 1);
+    if (box && IsDeadObject(box)) {
+        if (lua_type(L, 2) == LUA_TSTRING && std::strcmp(lua_tostring(L, 2), "IsNull") == 0) {
+            lua_pushcfunction(L, &IsNull);
+            return 1;
+        }
+        return luaL_error(L, "attempt to access '%s' of a destroyed %s", KeyText(L, 2), box->cls->Name());
+    }
+    lua_pushvalue(L, 2);
+    if (lua_rawget(L, lua_upvalueindex(1)) != LUA_TNIL) return 1;
+    lua_pop(L, 1);
+    lua_pushvalue(L, 2);
+    if (lua_rawget(L, lua_upvalueindex(2)) != LUA_TNIL) return CallTop(L, 1, {1});
+    lua_pop(L, 1);
+    if (lua_type(L, 2) == LUA_TNUMBER && lua_getfield(L, lua_upvalueindex(3), "get") != LUA_TNIL)
+        return CallTop(L, 1, {1, 2});
+    return 0;
+}
+
+int InstanceNewIndex(lua_State* L) {
+    BoxHeader* box = ToBox(L, 1);
+    if (box && IsDeadObject(box))
+        return luaL_error(L, "attempt to set '%s' of a destroyed %s", KeyText(L, 2), box->cls->Name());
+    lua_pushvalue(L, 2);
+    if (lua_rawget(L, lua_upvalueindex(1)) != LUA_TNIL) return CallTop(L, 0, {1, 3});
+    lua_pop(L, 1);
+    if (lua_type(L, 2) == LUA_TNUMBER && lua_getfield(L, lua_upvalueindex(3), "set") != LUA_TNIL)
+        return CallTop(L, 0, {1, 2, 3});
+    lua_settop(L, 3);
+    lua_pushvalue(L, 2);
+    if (lua_rawget(L, lua_upvalueindex(2)) != LUA_TNIL)
+        return luaL_error(L, "'%s' of %s is read-only", KeyText(L, 2), ClassNameOf(L, 1));
+    return luaL_error(L, "%s has no member '%s' to set", ClassNameOf(L, 1), KeyText(L, 2));
+}
+
+int BoxGc(lua_State* L) {
+    auto* box = static_cast<BoxHeader*>(lua_touserdata(L, 1));
+    if (box && lua_rawlen(L, 1) >= sizeof(BoxHeader) && box->magic == BOX_MAGIC && box->destroy) {
+        auto destroy = box->destroy;
+        box->destroy = nullptr;
+        destroy(box);
+    }
+    return 0;
+}
+
+int BoxEq(lua_State* L) {
+    BoxHeader* a = ToBox(L, 1);
+    BoxHeader* b = ToBox(L, 2);
+    bool equal = false;
+    if (a && b && a->kind == b->kind) {
+        if (a->kind == BoxKind::Object)
+            equal = static_cast<ObjectBox*>(a)->Get() == static_cast<ObjectBox*>(b)->Get();
+        else if (a->kind == BoxKind::Shared)
+            equal = static_cast<SharedBox*>(a)->sp.get() == static_cast<SharedBox*>(b)->sp.get();
+    }
+    lua_pushboolean(L, equal);
+    return 1;
+}
+
+int BoxToString(lua_State* L) {
+    BoxHeader* box = ToBox(L, 1);
+    if (!box) {
+        lua_pushstring(L, "(released)");
+    } else if (box->kind == BoxKind::Object) {
+        engine::Object* object = static_cast<ObjectBox*>(box)->Get();
+        if (object) lua_pushfstring(L, "%s: %s", box->cls->Name(), object->name.c_str());
+        else lua_pushfstring(L, "%s (destroyed)", box->cls->Name());
+    } else {
+        lua_pushfstring(L, "%s: %p", box->cls->Name(), box->ptr);
+    }
+    return 1;
+}
+
+int IsNull(lua_State* L) {
+    BoxHeader* box = ToBox(L, 1);
+    lua_pushboolean(L, lua_isnoneornil(L, 1) || (box && IsDeadObject(box)));
+    return 1;
+}
+
+int StaticIndex(lua_State* L) {
+    lua_pushvalue(L, 2);
+    if (lua_rawget(L, lua_upvalueindex(1)) == LUA_TNIL) return 1;
+    lua_call(L, 0, 1);
+    return 1;
+}
+
+int StaticNewIndex(lua_State* L) {
+    lua_pushvalue(L, 2);
+    if (lua_rawget(L, lua_upvalueindex(1)) != LUA_TNIL) return CallTop(L, 0, {3});
+    lua_pop(L, 1);
+    lua_pushvalue(L, 2);
+    if (lua_rawget(L, lua_upvalueindex(2)) != LUA_TNIL) return luaL_error(L, "'%s' is read-only", KeyText(L, 2));
+    lua_pop(L, 1);
+    lua_rawset(L, 1); // scripts may add their own entries to a class table
+    return 0;
+}
+
+int ClassPairs(lua_State* L) {
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_pushcclosure(L, &ClassNext, 1);
+    lua_pushvalue(L, 1);
+    lua_pushnil(L);
+    return 3;
+}
+
+int ClassToString(lua_State* L) {
+    lua_pushfstring(L, "class %s", lua_tostring(L, lua_upvalueindex(1)));
+    return 1;
+}
+
+int GcCollect(lua_State* L) {
+    auto* holder = static_cast<GcHeader*>(lua_touserdata(L, 1));
+    if (holder && holder->destroy) {
+        auto destroy = holder->destroy;
+        holder->destroy = nullptr;
+        destroy(holder);
+    }
+    return 0;
+}
+
+} // namespace engine::lua

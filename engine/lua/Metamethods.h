@@ -1,0 +1,26 @@
+#pragma once
+// The C functions behind bound userdata and class tables.
+#include <lua.hpp>
+
+namespace engine::lua {
+
+// Instances. Upvalues of InstanceIndex: methods, getters, extras; of InstanceNewIndex: setters, getters, extras.
+int InstanceIndex(lua_State* L);
+int InstanceNewIndex(lua_State* L);
+int BoxGc(lua_State* L);
+int BoxEq(lua_State* L);
+int BoxToString(lua_State* L);
+// The IsNull() method of every engine object: true once it is destroyed (and for nil).
+int IsNull(lua_State* L);
+
+// Class tables. Upvalues of StaticIndex: static getters; of StaticNewIndex: static setters, static getters;
+// of ClassPairs: static getters; of ClassToString: the class name.
+int StaticIndex(lua_State* L);
+int StaticNewIndex(lua_State* L);
+int ClassPairs(lua_State* L);
+int ClassToString(lua_State* L);
+
+// __gc of userdata that own a C++ value (GcHolder).
+int GcCollect(lua_State* L);
+
+} // namespace engine::lua

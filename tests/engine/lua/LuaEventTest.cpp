@@ -1,0 +1,102 @@
+// Events: handlers added and removed from scripts, and what closing the interpreter does to them.
+#include "LuaTestTypes.h"
+
+namespace luatest {
+namespace {
+
+TEST_F(LuaTest, RemoveTakesOffTheSameFunctionThatWasAdded) {
+    Widget* w = MakeWidget("w");
+    ASSERT_TRUE(state.SetGlobal("w", w));
+    Run(R"(
+        log = {}
+        f = function(d) log[#log + 1] = "f" .. d end
+        g = function(d) log[#log + 1] = "g" .. d end
+        w.onHit:Add(f)
+        w.onHit:Add(g)
+        assert(w.onHit:Remove(f) == true)
+        assert(w.onHit:Remove(function() end) == false)
+    )");
+    EXPECT_EQ(w->onHit.Count(), 1u);
+    w->Hit(2);
+    Run(R"(assert(#log == 1 and log[1] == "g2"))");
+}
+
+TEST_F(LuaTest, EventsAcceptOperatorForms) {
+    Widget* w = MakeWidget("w");
+    ASSERT_TRUE(state.SetGlobal("w", w));
+    Run(R"(
+        n = 0
+        local f = function() n = n + 1 end
+        w.onHit = w.onHit + f
+        w.onHit("+", f)
+        w.onHit("-", f)
+    )");
+    EXPECT_EQ(w->onHit.Count(), 1u);
+    w->Hit(1);
+    EXPECT_EQ(state.GetGlobal<int>("n").value_or(-1), 1);
+    EXPECT_NE(Fail("w.onHit = print").find("changes only through Add and Remove"), std::string::npos);
+}
+
+TEST_F(LuaTest, StaticEventsWorkThroughCopiesOfTheClassTable) {
+    Widget* w = MakeWidget("hero");
+    ASSERT_TRUE(state.SetGlobal("w", w));
+    Run(R"(
+        local t = {}
+        for k, v in pairs(Game.Widget) do t[k] = v end
+        t.onAny = Game.Widget.OnAnyHit
+        t.onAny:Add(function(name) hitName = name end)
+    )");
+    w->Hit(1);
+    EXPECT_EQ(state.GetGlobal<std::string>("hitName").value_or(""), "hero");
+}
+
+TEST_F(LuaTest, AFailingHandlerIsLoggedAndTheOthersStillRun) {
+    Widget* w = MakeWidget("w");
+    ASSERT_TRUE(state.SetGlobal("w", w));
+    std::vector<std::string> errors;
+    int listener = engine::Log::AddListener([&](const engine::LogMessage& m) {
+        if (m.type == engine::LogType::Error) errors.push_back(m.text);
+    });
+    Run(R"(
+        w.onHit:Add(function() error("handler broke") end)
+        w.onHit:Add(function() second = true end)
+    )");
+    w->Hit(1);
+    engine::Log::RemoveListener(listener);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("handler broke"), std::string::npos);
+    EXPECT_TRUE(state.GetGlobal<bool>("second").value_or(false));
+}
+
+TEST_F(LuaTest, ClosingTheInterpreterRemovesItsHandlers) {
+    Widget* w = MakeWidget("w");
+    auto other = std::make_unique<engine::LuaState>();
+    RegisterAll(*other);
+    ASSERT_TRUE(state.SetGlobal("w", w));
+    ASSERT_TRUE(other->SetGlobal("w", w));
+    Run("w.onHit:Add(function() end) Game.Widget.OnAnyHit:Add(function() end)");
+    ASSERT_TRUE(other->DoString("w.onHit:Add(function() hits = (hits or 0) + 1 end)").ok);
+    EXPECT_EQ(w->onHit.Count(), 2u);
+    state.Close();
+    EXPECT_EQ(w->onHit.Count(), 1u) << "only the closed interpreter's handler goes";
+    EXPECT_TRUE(Widget::OnAnyHit.Empty());
+    w->Hit(1);
+    EXPECT_EQ(other->GetGlobal<int>("hits").value_or(0), 1);
+    other.reset();
+    EXPECT_TRUE(w->onHit.Empty());
+    w->Hit(1);
+}
+
+TEST_F(LuaTest, HandlersOfAClosedInterpreterThatCouldNotBeRemovedDoNothing) {
+    // The event is copied while it holds a script handler, so the copy is not known to the interpreter.
+    Widget* w = MakeWidget("w");
+    ASSERT_TRUE(state.SetGlobal("w", w));
+    Run("w.onHit:Add(function() error('must not run') end)");
+    engine::Event<int> copy = w->onHit;
+    state.Close();
+    copy.Invoke(1);
+    EXPECT_EQ(copy.Count(), 1u);
+}
+
+} // namespace
+} // namespace luatest
