@@ -46,3 +46,13 @@ void FrameActionScheduler::ClearQueue(const std::string& queueName) {
 void FrameActionScheduler::Dispose() {
     if (RoutineRunner* r = m_Hoster.Get()) engine::Object::Destroy(r);
 }
+
+void FrameActionScheduler::Bind(engine::lua::ClassBuilder<FrameActionScheduler>& c) {
+    c.Constructor<>();
+    c.Method("DoAction", engine::lua::Overload<void(std::vector<Action>)>(&FrameActionScheduler::DoAction));
+    c.Method("DoActionWithDelay", &FrameActionScheduler::DoActionWithDelay);
+    c.Method("QueueAction", &FrameActionScheduler::QueueAction);
+    c.Method("ImmediateAction", &FrameActionScheduler::ImmediateAction);
+    c.Method("ClearQueue", &FrameActionScheduler::ClearQueue);
+    c.Method("Dispose", &FrameActionScheduler::Dispose);
+}

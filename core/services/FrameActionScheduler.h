@@ -6,6 +6,7 @@
 
 #include "core/services/RoutineRunner.h"
 #include "core/services/Singleton.h"
+#include "engine/lua/ClassBuilder.h"
 #include "engine/scene/Ref.h"
 
 class FrameActionScheduler : public Singleton<FrameActionScheduler> {
@@ -25,6 +26,8 @@ public:
     void Dispose() override;
 
     RoutineRunner* runner() const { return m_Hoster.Get(); }
+
+    static void Bind(engine::lua::ClassBuilder<FrameActionScheduler>& c);
 
 private:
     engine::Ref<RoutineRunner> m_Hoster;

@@ -132,3 +132,34 @@ TEST_F(SchedulerTest, RunnerPersistsAcrossLoadsAndDisposeStopsIt) {
 }
 
 } // namespace
+
+#include "core/CoreBindings.h"
+#include "engine/lua/ClassList.h"
+#include "engine/lua/LuaState.h"
+
+namespace {
+
+TEST_F(SchedulerTest, ScriptsMakeSchedulersOfTheirOwn) {
+    LuaState lua;
+    lua::ClassList classes;
+    AddCoreClasses(classes);
+    ASSERT_TRUE(classes.RegisterInto(lua));
+    auto result = lua.DoString(R"(
+        log = {}
+        local s = FrameActionScheduler()
+        s:QueueAction("A", function() log[#log + 1] = "A1" end)
+        s:QueueAction("A", function() log[#log + 1] = "A2" end)
+        s:ImmediateAction(function() log[#log + 1] = "I" end)
+        s:DoAction({ function() log[#log + 1] = "d1" end, function() log[#log + 1] = "d2" end })
+        keep = s
+        local r = SettingReader()
+        return r ~= nil
+    )", "schedulers");
+    ASSERT_TRUE(result.ok) << result.error;
+    rt.Step(0.25f);
+    rt.Step(0.25f);
+    auto log = lua.Globals().Get<std::vector<std::string>>("log");
+    EXPECT_EQ(log, (Lines{"d1", "I", "A1", "d2", "A2"}));
+}
+
+} // namespace
