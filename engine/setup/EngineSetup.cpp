@@ -2,6 +2,7 @@
 
 #include "engine/assets/AssetSystem.h"
 #include "engine/assets/Resources.h"
+#include "engine/physics/PhysicsRegistration.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/storage/PlayerPrefs.h"
@@ -14,6 +15,12 @@ std::filesystem::path PreferencesFile(const std::filesystem::path& persistentFol
 }
 
 void InstallEngine(Runtime& runtime, const EngineSetupOptions& options) {
+    // Component types are registered by name once per process; the modules' frame hooks per runtime.
+    static const bool typesRegistered = [] {
+        RegisterPhysicsTypes();
+        return true;
+    }();
+    (void)typesRegistered;
     InstallAssetSystem(runtime);
     if (!options.resourcesFolder.empty()) Resources::SetRoot(options.resourcesFolder);
     if (options.openPreferences && !runtime.app().persistentDataPath.empty()) {
