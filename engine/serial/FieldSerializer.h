@@ -249,79 +249,53 @@ struct Codec<T, std::enable_if_t<HasVisitFields<T>::value>> {
     }
 };
 
-// Small value types as objects of their fields.
+// Small value types as objects of their fields: a type lists them once here.
+template <class T>
+struct ValueFields;
 template <>
-struct Codec<Vector2> {
-    static Json Write(const Vector2& v, Context*) { return Json{{"x", FloatToJson(v.x)}, {"y", FloatToJson(v.y)}}; }
-    static void Read(const Json& j, Vector2& v, Context* c) {
-        Reader r(j, c);
-        r("x", v.x);
-        r("y", v.y);
-    }
+struct ValueFields<Vector2> {
+    template <class V>
+    static void Visit(Vector2& x, V& v) { v("x", x.x); v("y", x.y); }
 };
 template <>
-struct Codec<Vector3> {
-    static Json Write(const Vector3& v, Context*) {
-        return Json{{"x", FloatToJson(v.x)}, {"y", FloatToJson(v.y)}, {"z", FloatToJson(v.z)}};
-    }
-    static void Read(const Json& j, Vector3& v, Context* c) {
-        Reader r(j, c);
-        r("x", v.x);
-        r("y", v.y);
-        r("z", v.z);
-    }
+struct ValueFields<Vector3> {
+    template <class V>
+    static void Visit(Vector3& x, V& v) { v("x", x.x); v("y", x.y); v("z", x.z); }
 };
 template <>
-struct Codec<Vector4> {
-    static Json Write(const Vector4& v, Context*) {
-        return Json{{"x", FloatToJson(v.x)}, {"y", FloatToJson(v.y)}, {"z", FloatToJson(v.z)}, {"w", FloatToJson(v.w)}};
-    }
-    static void Read(const Json& j, Vector4& v, Context* c) {
-        Reader r(j, c);
-        r("x", v.x);
-        r("y", v.y);
-        r("z", v.z);
-        r("w", v.w);
-    }
+struct ValueFields<Vector4> {
+    template <class V>
+    static void Visit(Vector4& x, V& v) { v("x", x.x); v("y", x.y); v("z", x.z); v("w", x.w); }
 };
 template <>
-struct Codec<Quaternion> {
-    static Json Write(const Quaternion& v, Context*) {
-        return Json{{"x", FloatToJson(v.x)}, {"y", FloatToJson(v.y)}, {"z", FloatToJson(v.z)}, {"w", FloatToJson(v.w)}};
-    }
-    static void Read(const Json& j, Quaternion& v, Context* c) {
-        Reader r(j, c);
-        r("x", v.x);
-        r("y", v.y);
-        r("z", v.z);
-        r("w", v.w);
-    }
+struct ValueFields<Quaternion> {
+    template <class V>
+    static void Visit(Quaternion& x, V& v) { v("x", x.x); v("y", x.y); v("z", x.z); v("w", x.w); }
 };
 template <>
-struct Codec<Color> {
-    static Json Write(const Color& v, Context*) {
-        return Json{{"r", FloatToJson(v.r)}, {"g", FloatToJson(v.g)}, {"b", FloatToJson(v.b)}, {"a", FloatToJson(v.a)}};
-    }
-    static void Read(const Json& j, Color& v, Context* c) {
-        Reader r(j, c);
-        r("r", v.r);
-        r("g", v.g);
-        r("b", v.b);
-        r("a", v.a);
-    }
+struct ValueFields<Color> {
+    template <class V>
+    static void Visit(Color& x, V& v) { v("r", x.r); v("g", x.g); v("b", x.b); v("a", x.a); }
 };
 template <>
-struct Codec<Rect> {
-    static Json Write(const Rect& v, Context*) {
-        return Json{{"x", FloatToJson(v.x)}, {"y", FloatToJson(v.y)}, {"width", FloatToJson(v.width)},
-                    {"height", FloatToJson(v.height)}};
+struct ValueFields<Rect> {
+    template <class V>
+    static void Visit(Rect& x, V& v) { v("x", x.x); v("y", x.y); v("width", x.width); v("height", x.height); }
+};
+
+template <class T>
+struct Codec<T, std::void_t<decltype(ValueFields<T>::template Visit<Reader>)>> {
+    static Json Write(const T& value, Context* c) {
+        Json o = Json::object();
+        Writer w(o, c);
+        T copy = value;
+        ValueFields<T>::Visit(copy, w);
+        return o;
     }
-    static void Read(const Json& j, Rect& v, Context* c) {
+    static void Read(const Json& j, T& value, Context* c) {
+        if (!j.is_object()) return;
         Reader r(j, c);
-        r("x", v.x);
-        r("y", v.y);
-        r("width", v.width);
-        r("height", v.height);
+        ValueFields<T>::Visit(value, r);
     }
 };
 
