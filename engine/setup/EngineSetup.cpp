@@ -2,6 +2,7 @@
 
 #include "engine/assets/AssetSystem.h"
 #include "engine/assets/Resources.h"
+#include "engine/audio/MediaTypes.h"
 #include "engine/physics/PhysicsRegistration.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Runtime.h"
@@ -18,6 +19,7 @@ void InstallEngine(Runtime& runtime, const EngineSetupOptions& options) {
     // Component types are registered by name once per process; the modules' frame hooks per runtime.
     static const bool typesRegistered = [] {
         RegisterPhysicsTypes();
+        RegisterMediaTypes();
         return true;
     }();
     (void)typesRegistered;
