@@ -312,7 +312,7 @@ SceneObject* Instantiate(const Template& original, SceneObject* parent, bool wor
         t->SetLocalRotation(Quaternion::Inverse(parent->transform()->rotation()) * localRot);
     }
     raw->SetActive(intendedActive);
-    if (intendedActive) t->OnParentChanged();
+    if (intendedActive) raw->transform()->OnParentChanged(); // a component may have swapped the transform on waking
     return raw;
 }
 
@@ -350,7 +350,7 @@ SceneObject* Instantiate(SceneObject* original, SceneObject* parent, bool worldP
         t->SetRotation(worldRot);
     }
     raw->SetActive(intendedActive);
-    if (intendedActive) t->OnParentChanged();
+    if (intendedActive) raw->transform()->OnParentChanged(); // a component may have swapped the transform on waking
     return raw;
 }
 

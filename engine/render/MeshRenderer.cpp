@@ -1,0 +1,48 @@
+#include "engine/render/MeshRenderer.h"
+
+#include "engine/assets/Material.h"
+#include "engine/assets/Mesh.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Transform.h"
+
+namespace engine {
+
+Bounds MeshRenderer::localBounds() const {
+    MeshFilter* f = GetComponent<MeshFilter>();
+    return f && f->sharedMesh ? f->sharedMesh->bounds : Bounds();
+}
+
+Bounds MeshRenderer::bounds() const {
+    Transform* t = transform();
+    return t ? TransformBounds(t->localToWorldMatrix(), localBounds()) : localBounds();
+}
+
+void MeshRenderer::BuildDraws(const RenderView&, std::vector<DrawBatch>& out) {
+    MeshFilter* f = GetComponent<MeshFilter>();
+    Transform* t = transform();
+    if (!f || !f->sharedMesh || !t) return;
+    const Mesh& mesh = *f->sharedMesh;
+    const auto& materials = sharedMaterials();
+    if (materials.empty() || mesh.vertices.empty()) return;
+    Matrix4x4 m = t->localToWorldMatrix();
+    std::vector<DrawVertex> world;
+    world.reserve(mesh.vertices.size());
+    for (std::size_t i = 0; i < mesh.vertices.size(); ++i) {
+        Vector2 uv = i < mesh.uv.size() ? mesh.uv[i] : Vector2();
+        Color c = i < mesh.colors.size() ? mesh.colors[i] : Color::white;
+        world.push_back({m.MultiplyPoint3x4(mesh.vertices[i]), uv, c});
+    }
+    int subMeshes = mesh.subMeshCount();
+    for (int s = 0; s < subMeshes && s < static_cast<int>(materials.size()); ++s) {
+        if (!materials[s]) continue;
+        DrawBatch batch;
+        batch.indices = mesh.GetTriangles(s);
+        if (batch.indices.empty()) continue;
+        batch.vertices = world;
+        batch.material = materials[s];
+        out.push_back(std::move(batch));
+    }
+}
+
+} // namespace engine

@@ -1,0 +1,21 @@
+#pragma once
+// Draws the particles of the object's particle system as squares facing the camera, each its start size
+// across and tinted by its start colour.
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+class ParticleSystemRenderer : public Renderer {
+public:
+    ParticleSystemRenderer();
+
+    Bounds bounds() const override;
+    void BuildDraws(const RenderView& view, std::vector<DrawBatch>& out) override;
+
+    template <class V>
+    void VisitFields(V& v) {
+        Renderer::VisitFields(v);
+    }
+};
+
+} // namespace engine

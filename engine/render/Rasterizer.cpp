@@ -1,0 +1,274 @@
+#include "engine/render/Rasterizer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "engine/render/MaterialTextures.h"
+#include "engine/render/ShaderKernel.h"
+#include "engine/render/TextureSampler.h"
+
+namespace engine {
+namespace {
+
+// A vertex after the divide by w: pixel position, 1/w and its attributes.
+struct ScreenVertex {
+    float x, y, iw;
+    float u, v;
+    float r, g, b, a;
+};
+
+RasterVertex LerpVertex(const RasterVertex& p, const RasterVertex& q, float t) {
+    RasterVertex o;
+    o.clip = Vector4::LerpUnclamped(p.clip, q.clip, t);
+    o.uv = Vector2::LerpUnclamped(p.uv, q.uv, t);
+    o.color = Color::LerpUnclamped(p.color, q.color, t);
+    return o;
+}
+
+// Keeps the part of a convex polygon where dist >= 0.
+template <class Dist>
+int ClipPolygon(const RasterVertex* in, int count, RasterVertex* out, Dist dist) {
+    int n = 0;
+    for (int i = 0; i < count; ++i) {
+        const RasterVertex& a = in[i];
+        const RasterVertex& b = in[(i + 1) % count];
+        float da = dist(a), db = dist(b);
+        if (da >= 0) out[n++] = a;
+        if ((da >= 0) != (db >= 0)) out[n++] = LerpVertex(a, b, da / (da - db));
+    }
+    return n;
+}
+
+bool Finite(const Vector4& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.w); }
+
+// Positions snap to 1/256 pixel so that edge tests are exact integers: a pixel centre on an edge shared by two
+// triangles is then given to exactly one of them.
+constexpr int SUBPIXEL_BITS = 8;
+constexpr std::int64_t ONE = std::int64_t(1) << SUBPIXEL_BITS;
+constexpr float COORDINATE_LIMIT = 4194304.0f; // 2^22 pixels keeps every product inside 64 bits
+
+std::int64_t Snap(float v) {
+    return static_cast<std::int64_t>(std::llround(std::clamp(v, -COORDINATE_LIMIT, COORDINATE_LIMIT) * ONE));
+}
+
+// Shared edges belong to the triangle on whose bottom or left side they lie.
+bool OwnsEdge(std::int64_t dx, std::int64_t dy) { return dy < 0 || (dy == 0 && dx > 0); }
+
+struct Coverage {
+    PixelBuffer& target;
+    RectInt clip; // viewport within the buffer
+};
+
+template <class Shade>
+void FillTriangle(const Coverage& cov, ScreenVertex v0, ScreenVertex v1, ScreenVertex v2, Shade& shade) {
+    std::int64_t X[3] = {Snap(v0.x), Snap(v1.x), Snap(v2.x)};
+    std::int64_t Y[3] = {Snap(v0.y), Snap(v1.y), Snap(v2.y)};
+    std::int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (Y[1] - Y[0]) * (X[2] - X[0]);
+    if (area == 0) return;
+    if (area < 0) {
+        std::swap(v1, v2);
+        std::swap(X[1], X[2]);
+        std::swap(Y[1], Y[2]);
+        area = -area;
+    }
+    std::int64_t minX = std::min({X[0], X[1], X[2]}), maxX = std::max({X[0], X[1], X[2]});
+    std::int64_t minY = std::min({Y[0], Y[1], Y[2]}), maxY = std::max({Y[0], Y[1], Y[2]});
+    int x0 = static_cast<int>(std::max<std::int64_t>(cov.clip.xMin(), minX >> SUBPIXEL_BITS));
+    int x1 = static_cast<int>(std::min<std::int64_t>(cov.clip.xMax() - 1, (maxX + ONE - 1) >> SUBPIXEL_BITS));
+    int y0 = static_cast<int>(std::max<std::int64_t>(cov.clip.yMin(), minY >> SUBPIXEL_BITS));
+    int y1 = static_cast<int>(std::min<std::int64_t>(cov.clip.yMax() - 1, (maxY + ONE - 1) >> SUBPIXEL_BITS));
+    if (x0 > x1 || y0 > y1) return;
+
+    // Edge i runs between the two vertices other than i: E(p) = A (p.x - a.x) + B (p.y - a.y), positive inside.
+    std::int64_t A[3], B[3], AX[3], AY[3];
+    bool own[3];
+    for (int i = 0; i < 3; ++i) {
+        int a = (i + 1) % 3, b = (i + 2) % 3;
+        A[i] = -(Y[b] - Y[a]);
+        B[i] = X[b] - X[a];
+        AX[i] = X[a];
+        AY[i] = Y[a];
+        own[i] = OwnsEdge(X[b] - X[a], Y[b] - Y[a]);
+    }
+    const double invArea = 1.0 / static_cast<double>(area);
+    const float du1 = v1.u - v0.u, du2 = v2.u - v0.u, dv1 = v1.v - v0.v, dv2 = v2.v - v0.v;
+    const float dr1 = v1.r - v0.r, dr2 = v2.r - v0.r, dg1 = v1.g - v0.g, dg2 = v2.g - v0.g;
+    const float db1 = v1.b - v0.b, db2 = v2.b - v0.b, da1 = v1.a - v0.a, da2 = v2.a - v0.a;
+    const bool affine = v0.iw == v1.iw && v1.iw == v2.iw;
+    const bool flat = dr1 == 0 && dr2 == 0 && dg1 == 0 && dg2 == 0 && db1 == 0 && db2 == 0 && da1 == 0 && da2 == 0;
+    const Color flatColor(v0.r, v0.g, v0.b, v0.a);
+    const int width = cov.target.width();
+    Color32* pixels = cov.target.data();
+
+    for (int y = y0; y <= y1; ++y) {
+        std::int64_t py = static_cast<std::int64_t>(y) * ONE + ONE / 2;
+        std::int64_t px = static_cast<std::int64_t>(x0) * ONE + ONE / 2;
+        std::int64_t e[3], step[3];
+        for (int i = 0; i < 3; ++i) {
+            e[i] = A[i] * (px - AX[i]) + B[i] * (py - AY[i]);
+            step[i] = A[i] * ONE;
+        }
+        Color32* row = pixels + static_cast<std::size_t>(y) * width;
+        for (int x = x0; x <= x1; ++x, e[0] += step[0], e[1] += step[1], e[2] += step[2]) {
+            if (!(e[0] > 0 || (e[0] == 0 && own[0]))) continue;
+            if (!(e[1] > 0 || (e[1] == 0 && own[1]))) continue;
+            if (!(e[2] > 0 || (e[2] == 0 && own[2]))) continue;
+            // Weights of vertices 1 and 2; attributes as a0 + w1 (a1 - a0) + w2 (a2 - a0), so that an attribute
+            // equal at all three corners comes out exactly.
+            float w1 = static_cast<float>(static_cast<double>(e[1]) * invArea);
+            float w2 = static_cast<float>(static_cast<double>(e[2]) * invArea);
+            if (!affine) {
+                float q0 = (1.0f - w1 - w2) * v0.iw, q1 = w1 * v1.iw, q2 = w2 * v2.iw;
+                float sum = q0 + q1 + q2;
+                if (sum != 0) {
+                    w1 = q1 / sum;
+                    w2 = q2 / sum;
+                }
+            }
+            Vector2 uv(v0.u + w1 * du1 + w2 * du2, v0.v + w1 * dv1 + w2 * dv2);
+            Color col = flat ? flatColor
+                             : Color(v0.r + w1 * dr1 + w2 * dr2, v0.g + w1 * dg1 + w2 * dg2,
+                                     v0.b + w1 * db1 + w2 * db2, v0.a + w1 * da1 + w2 * da2);
+            shade(row[x], uv, col, static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
+        }
+    }
+}
+
+ScreenVertex Project(const RasterVertex& v, const RectInt& vp) {
+    ScreenVertex s;
+    float iw = 1.0f / v.clip.w;
+    s.x = static_cast<float>(vp.x) + (v.clip.x * iw + 1.0f) * 0.5f * static_cast<float>(vp.width);
+    s.y = static_cast<float>(vp.y) + (v.clip.y * iw + 1.0f) * 0.5f * static_cast<float>(vp.height);
+    s.iw = iw;
+    s.u = v.uv.x;
+    s.v = v.uv.y;
+    s.r = v.color.r;
+    s.g = v.color.g;
+    s.b = v.color.b;
+    s.a = v.color.a;
+    return s;
+}
+
+template <class Shade>
+void DrawAll(PixelBuffer& target, const RectInt& viewport, const RectInt* scissor,
+             const std::vector<RasterVertex>& vertices, const std::vector<int>& indices, Shade& shade) {
+    RectInt clip = viewport;
+    clip.ClampToBounds(target.bounds());
+    if (scissor) clip.ClampToBounds(*scissor);
+    if (clip.width <= 0 || clip.height <= 0) return;
+    Coverage cov{target, clip};
+    const int count = static_cast<int>(vertices.size());
+    RasterVertex polyA[8], polyB[8];
+    for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
+        int i0 = indices[t], i1 = indices[t + 1], i2 = indices[t + 2];
+        if (i0 < 0 || i1 < 0 || i2 < 0 || i0 >= count || i1 >= count || i2 >= count) continue;
+        const RasterVertex* tri[3] = {&vertices[i0], &vertices[i1], &vertices[i2]};
+        if (!Finite(tri[0]->clip) || !Finite(tri[1]->clip) || !Finite(tri[2]->clip)) continue;
+        // Wholly outside one side of the view volume: nothing to do.
+        auto allOut = [&](auto dist) { return dist(*tri[0]) < 0 && dist(*tri[1]) < 0 && dist(*tri[2]) < 0; };
+        auto nearD = [](const RasterVertex& v) { return v.clip.z + v.clip.w; };
+        auto farD = [](const RasterVertex& v) { return v.clip.w - v.clip.z; };
+        if (allOut(nearD) || allOut(farD) || allOut([](const RasterVertex& v) { return v.clip.w - v.clip.x; }) ||
+            allOut([](const RasterVertex& v) { return v.clip.w + v.clip.x; }) ||
+            allOut([](const RasterVertex& v) { return v.clip.w - v.clip.y; }) ||
+            allOut([](const RasterVertex& v) { return v.clip.w + v.clip.y; }))
+            continue;
+        int n = 3;
+        const RasterVertex* poly = nullptr;
+        bool inside = true;
+        for (const RasterVertex* v : tri)
+            if (nearD(*v) < 0 || farD(*v) < 0 || v->clip.w <= 0) inside = false;
+        if (inside) {
+            polyA[0] = *tri[0];
+            polyA[1] = *tri[1];
+            polyA[2] = *tri[2];
+            poly = polyA;
+        } else {
+            RasterVertex in[3] = {*tri[0], *tri[1], *tri[2]};
+            n = ClipPolygon(in, 3, polyB, nearD);
+            n = ClipPolygon(polyB, n, polyA, farD);
+            // Points at w <= 0 cannot be projected; they survive clipping only in degenerate projections.
+            n = ClipPolygon(polyA, n, polyB, [](const RasterVertex& v) { return v.clip.w - 1e-6f; });
+            poly = polyB;
+        }
+        if (n < 3) continue;
+        ScreenVertex s0 = Project(poly[0], viewport);
+        for (int k = 1; k + 1 < n; ++k) FillTriangle(cov, s0, Project(poly[k], viewport), Project(poly[k + 1], viewport), shade);
+    }
+    target.MarkChanged();
+}
+
+Color Load(const Color32& c) { return TextureSampler::ToColor(c); }
+
+} // namespace
+
+void Rasterizer::DrawTriangles(PixelBuffer& target, const RectInt& viewport, const RasterDraw& draw,
+                               const std::vector<RasterVertex>& vertices, const std::vector<int>& indices,
+                               const RectInt* scissor) {
+    if (target.empty() || vertices.empty() || indices.size() < 3) return;
+    static const TextureSampler white;
+    const TextureSampler& main = draw.textures ? draw.textures->main() : white;
+    ShaderKernelKind kind = draw.kernel ? draw.kernel->kind : ShaderKernelKind::Textured;
+    const Color tint = draw.materialColor;
+
+    auto over = [](Color32& px, const Color& src) {
+        if (src.a <= 0.0f) return;
+        if (src.a >= 1.0f) {
+            px = ToColor32(src);
+            return;
+        }
+        Color dst = Load(px);
+        float k = 1.0f - src.a;
+        px = Color32(ToByte(src.r * src.a + dst.r * k), ToByte(src.g * src.a + dst.g * k),
+                     ToByte(src.b * src.a + dst.b * k), ToByte(src.a + dst.a * k));
+    };
+
+    switch (kind) {
+    case ShaderKernelKind::Textured: {
+        auto shade = [&](Color32& px, const Vector2& uv, const Color& col, float, float) {
+            over(px, main.Sample(uv) * col);
+        };
+        DrawAll(target, viewport, scissor, vertices, indices, shade);
+        break;
+    }
+    case ShaderKernelKind::Tinted: {
+        auto shade = [&](Color32& px, const Vector2& uv, const Color& col, float, float) {
+            over(px, main.Sample(uv) * col * tint);
+        };
+        DrawAll(target, viewport, scissor, vertices, indices, shade);
+        break;
+    }
+    case ShaderKernelKind::Colored: {
+        auto shade = [&](Color32& px, const Vector2&, const Color& col, float, float) { over(px, col * tint); };
+        DrawAll(target, viewport, scissor, vertices, indices, shade);
+        break;
+    }
+    case ShaderKernelKind::Copy: {
+        auto shade = [&](Color32& px, const Vector2& uv, const Color& col, float, float) {
+            px = ToColor32(main.Sample(uv) * col);
+        };
+        DrawAll(target, viewport, scissor, vertices, indices, shade);
+        break;
+    }
+    case ShaderKernelKind::Custom: {
+        ShaderFragment f;
+        f.materialColor = tint;
+        f.material = draw.material;
+        f.textures = draw.textures;
+        const ShaderKernel& kernel = *draw.kernel;
+        auto shade = [&](Color32& px, const Vector2& uv, const Color& col, float x, float y) {
+            f.destination = Load(px);
+            f.texel = main.Sample(uv);
+            f.vertexColor = col;
+            f.uv = uv;
+            f.pixel = Vector2(x, y);
+            px = ToColor32(kernel.Shade(f));
+        };
+        DrawAll(target, viewport, scissor, vertices, indices, shade);
+        break;
+    }
+    }
+}
+
+} // namespace engine

@@ -1,0 +1,118 @@
+#include "engine/ui/InputField.h"
+
+#include "engine/input/Input.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Text.h"
+
+namespace engine {
+
+namespace {
+size_t CharacterCount(const std::string& s) {
+    size_t n = 0;
+    for (unsigned char c : s)
+        if ((c & 0xC0) != 0x80) ++n;
+    return n;
+}
+void PopCharacter(std::string& s) {
+    while (!s.empty()) {
+        unsigned char c = static_cast<unsigned char>(s.back());
+        s.pop_back();
+        if ((c & 0xC0) != 0x80) break;
+    }
+}
+} // namespace
+
+void InputField::SetTextInternal(std::string value, bool sendCallback) {
+    if (!multiLine()) std::erase_if(value, [](char c) { return c == '\n' || c == '\r'; });
+    if (characterLimit > 0)
+        while (CharacterCount(value) > static_cast<size_t>(characterLimit)) PopCharacter(value);
+    if (value == m_text) return;
+    m_text = std::move(value);
+    UpdateLabel();
+    if (sendCallback) onValueChanged.Invoke(m_text);
+}
+
+void InputField::UpdateLabel() {
+    if (Text* t = textComponent.Get()) t->SetText(m_text);
+    if (Graphic* p = placeholder.Get()) p->SetEnabled(m_text.empty());
+}
+
+void InputField::ActivateInputField() {
+    if (!IsActive() || !IsInteractable()) return;
+    m_focused = true;
+}
+
+void InputField::DeactivateInputField() {
+    if (!m_focused) return;
+    m_focused = false;
+    onEndEdit.Invoke(m_text);
+}
+
+void InputField::ProcessText(const std::string& typed) {
+    if (!m_focused || readOnly) return;
+    std::string next = m_text;
+    for (char c : typed) {
+        if (c == '\b') {
+            PopCharacter(next);
+        } else if (c == '\n' || c == '\r') {
+            if (lineType == LineType::MultiLineNewline) {
+                next.push_back('\n');
+                continue;
+            }
+            SetText(next);
+            onSubmit.Invoke(m_text);
+            DeactivateInputField();
+            return;
+        } else if (static_cast<unsigned char>(c) >= 0x20 || (c & 0x80)) {
+            next.push_back(c);
+        }
+    }
+    SetText(next);
+}
+
+void InputField::OnSelect(BaseEventData& eventData) {
+    Selectable::OnSelect(eventData);
+    onSelect.Invoke(m_text);
+    ActivateInputField();
+}
+
+void InputField::OnDeselect(BaseEventData& eventData) {
+    DeactivateInputField();
+    Selectable::OnDeselect(eventData);
+}
+
+void InputField::OnPointerClick(PointerEventData& eventData) {
+    if (eventData.button != PointerEventData::InputButton::Left) return;
+    ActivateInputField();
+}
+
+void InputField::OnSubmit(BaseEventData&) {
+    if (!IsActive() || !IsInteractable()) return;
+    if (!m_focused) ActivateInputField();
+}
+
+void InputField::OnUpdateSelected(BaseEventData& eventData) {
+    if (!m_focused) return;
+    if (Input::GetKeyDown(KeyCode::Escape)) {
+        DeactivateInputField();
+        eventData.Use();
+        return;
+    }
+    std::string typed = Input::inputString();
+    if (Input::GetKeyDown(KeyCode::Return) && typed.find('\n') == std::string::npos && typed.find('\r') == std::string::npos)
+        typed.push_back('\n');
+    if (!typed.empty()) ProcessText(typed);
+    eventData.Use();
+}
+
+void InputField::OnEnable() {
+    Selectable::OnEnable();
+    UpdateLabel();
+}
+
+void InputField::OnDisable() {
+    m_focused = false;
+    Selectable::OnDisable();
+}
+
+} // namespace engine
