@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/render/Compositor.h"
+#include "engine/render/ScreenCapture.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/SceneManager.h"
@@ -52,11 +54,13 @@ int CountObjects() {
 
 const char* RunnerUsage() {
     return "usage: runner [--data FOLDER] [--frames N | --seconds S] [--persistent FOLDER] [--cache FOLDER]\n"
+           "              [--capture FILE.png]\n"
            "  --data        the shipped data folder (default: sample)\n"
            "  --frames      frames to run at 60 per second (default: 600)\n"
            "  --seconds     game time to run instead of a frame count\n"
            "  --persistent  writable folder kept between runs (default: under the temp folder)\n"
-           "  --cache       temporary cache folder (default: under the temp folder)\n";
+           "  --cache       temporary cache folder (default: under the temp folder)\n"
+           "  --capture     save the last frame of the screen as a PNG file\n";
 }
 
 bool ParseRunnerOptions(int argc, char** argv, RunnerOptions& o, std::string* error) {
@@ -79,6 +83,10 @@ bool ParseRunnerOptions(int argc, char** argv, RunnerOptions& o, std::string* er
             const char* v = value("--persistent");
             if (!v) return false;
             o.persistentFolder = v;
+        } else if (a == "--capture") {
+            const char* v = value("--capture");
+            if (!v) return false;
+            o.capture = v;
         } else if (a == "--cache") {
             const char* v = value("--cache");
             if (!v) return false;
@@ -148,6 +156,13 @@ int RunApp(const RunnerOptions& options) {
     for (; ran < frames && !rt.quitRequested(); ++ran) rt.Step(options.frameTime);
     if (rt.quitRequested() && ran == frames) rt.Step(options.frameTime); // delivers the quit
 
+    if (!options.capture.empty()) {
+        engine::Compositor::RenderScreen();
+        if (!engine::ScreenCapture::CaptureScreenshot(options.capture.string())) {
+            std::fprintf(stderr, "error: could not save the capture to '%s'\n", options.capture.string().c_str());
+            return 3;
+        }
+    }
     std::printf("ran %d frames (%.2f s of game time) in scene '%s' with %d objects; exit %d\n", ran,
                 engine::Time::timeAsDouble(), rt.Scenes().GetActiveScene().name().c_str(), CountObjects(), rt.exitCode());
     return rt.exitCode();

@@ -9,6 +9,7 @@ struct RunnerOptions {
     int frames = 600;           // 10 s of game time at 60 frames per second
     double seconds = -1;        // when set, overrides frames
     float frameTime = 1.0f / 60;
+    std::filesystem::path capture;  // when set, the last frame is saved there as PNG
     bool help = false;
 };
 

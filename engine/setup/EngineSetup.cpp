@@ -4,6 +4,8 @@
 #include "engine/assets/Resources.h"
 #include "engine/audio/MediaTypes.h"
 #include "engine/physics/PhysicsRegistration.h"
+#include "engine/render/RenderTypes.h"
+#include "engine/ui/UiTypes.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/storage/PlayerPrefs.h"
@@ -20,6 +22,8 @@ void InstallEngine(Runtime& runtime, const EngineSetupOptions& options) {
     static const bool typesRegistered = [] {
         RegisterPhysicsTypes();
         RegisterMediaTypes();
+        RegisterUiTypes();
+        RegisterRenderTypes();
         return true;
     }();
     (void)typesRegistered;
