@@ -9,37 +9,18 @@
 #include <unistd.h>
 #include <vector>
 
+#include "tests/support/TestFiles.h"
+
 namespace media_test {
 
-class TempFolder {
+// Temp folders and fixture files come from the shared test helpers.
+class TempFolder : public test_support::TempFolder {
 public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "engine-media-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) m_path = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        if (!m_path.empty()) std::filesystem::remove_all(m_path, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::filesystem::path& Path() const { return m_path; }
-    std::filesystem::path operator/(const std::string& name) const { return m_path / name; }
-
-private:
-    std::filesystem::path m_path;
+    TempFolder() : test_support::TempFolder("media") {}
 };
 
-inline std::filesystem::path FixturePath(const std::string& name) {
-    const char* root = std::getenv("PROJECT_SOURCE_DIR");
-    std::filesystem::path base = root ? std::filesystem::path(root)
-                                      : std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path();
-    return base / "tests" / "fixtures" / "media" / name;
-}
-
-inline void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+inline std::filesystem::path FixturePath(const std::string& name) { return test_support::FixturePath("media", name); }
+using test_support::WriteFile;
 
 // ---- MP4 boxes, big-endian as the format wants ----
 

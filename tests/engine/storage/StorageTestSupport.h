@@ -7,34 +7,17 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "tests/support/TestFiles.h"
+
 namespace storage_test {
 
-// A fresh folder under the temp directory, removed with everything in it.
-class TempFolder {
+// Temp folders and fixture files come from the shared test helpers.
+class TempFolder : public test_support::TempFolder {
 public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "engine-storage-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) m_path = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        if (!m_path.empty()) std::filesystem::remove_all(m_path, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::filesystem::path& Path() const { return m_path; }
-    std::filesystem::path operator/(const std::string& name) const { return m_path / name; }
-
-private:
-    std::filesystem::path m_path;
+    TempFolder() : test_support::TempFolder("storage") {}
 };
 
-inline std::filesystem::path FixturePath(const std::string& name) {
-    const char* root = std::getenv("PROJECT_SOURCE_DIR");
-    std::filesystem::path base = root ? std::filesystem::path(root)
-                                      : std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path();
-    return base / "tests" / "fixtures" / "storage" / name;
-}
+inline std::filesystem::path FixturePath(const std::string& name) { return test_support::FixturePath("storage", name); }
 
 // Deterministic bytes that compress a little but not trivially.
 inline std::string PseudoRandomBytes(std::size_t size, std::uint32_t seed = 12345) {
