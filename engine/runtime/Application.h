@@ -25,6 +25,9 @@ enum class SystemLanguage {
     Turkish = 37, Ukrainian = 38, Vietnamese = 39, ChineseSimplified = 40, ChineseTraditional = 41, Unknown = 42,
 };
 
+// The enumeration name of a language ("English", "ChineseSimplified", ...).
+const char* SystemLanguageName(SystemLanguage language);
+
 // What a runtime is started with; the runner fills it from the command line, tests from a temp folder.
 struct ApplicationConfig {
     std::filesystem::path persistentDataPath;  // writable, kept between runs

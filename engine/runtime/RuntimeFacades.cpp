@@ -1,5 +1,8 @@
 // The static facades read and change the current runtime; without one they answer defaults.
 #include "engine/runtime/Application.h"
+
+#include <iterator>
+
 #include "engine/runtime/Runtime.h"
 #include "engine/runtime/Screen.h"
 #include "engine/runtime/Time.h"
@@ -22,6 +25,17 @@ const ScreenState& S() {
     return rt ? rt->screen() : defaults;
 }
 } // namespace
+
+const char* SystemLanguageName(SystemLanguage language) {
+    static const char* const NAMES[] = {
+        "Afrikaans", "Arabic", "Basque", "Belarusian", "Bulgarian", "Catalan", "Chinese", "Czech", "Danish", "Dutch",
+        "English", "Estonian", "Faroese", "Finnish", "French", "German", "Greek", "Hebrew", "Hungarian", "Icelandic",
+        "Indonesian", "Italian", "Japanese", "Korean", "Latvian", "Lithuanian", "Norwegian", "Polish", "Portuguese",
+        "Romanian", "Russian", "SerboCroatian", "Slovak", "Slovenian", "Spanish", "Swedish", "Thai", "Turkish",
+        "Ukrainian", "Vietnamese", "ChineseSimplified", "ChineseTraditional", "Unknown"};
+    int i = static_cast<int>(language);
+    return (i >= 0 && i < static_cast<int>(std::size(NAMES))) ? NAMES[i] : "Unknown";
+}
 
 std::string Application::persistentDataPath() { return App().persistentDataPath.string(); }
 std::string Application::streamingAssetsPath() { return App().streamingAssetsPath.string(); }
