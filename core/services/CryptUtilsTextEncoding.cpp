@@ -1,0 +1,167 @@
+#include "core/services/CryptUtilsTextEncoding.h"
+
+#include <cstdint>
+
+namespace core::text {
+namespace {
+
+constexpr char32_t REPLACEMENT = 0xFFFD;
+
+// Reads one code point at i and moves i past it.
+char32_t NextCodePoint(std::string_view s, std::size_t& i) {
+    auto byte = [&](std::size_t k) { return static_cast<std::uint8_t>(s[k]); };
+    std::uint8_t lead = byte(i);
+    if (lead < 0x80) {
+        ++i;
+        return lead;
+    }
+    int extra = 0;
+    char32_t cp = 0;
+    char32_t min = 0;
+    if ((lead & 0xE0) == 0xC0) {
+        extra = 1;
+        cp = lead & 0x1F;
+        min = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        extra = 2;
+        cp = lead & 0x0F;
+        min = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        extra = 3;
+        cp = lead & 0x07;
+        min = 0x10000;
+    } else {
+        ++i;
+        return REPLACEMENT;
+    }
+    std::size_t k = i + 1;
+    for (int n = 0; n < extra; ++n, ++k) {
+        if (k >= s.size() || (byte(k) & 0xC0) != 0x80) {
+            i = k; // the bad sequence ends where the continuation bytes stop
+            return REPLACEMENT;
+        }
+        cp = (cp << 6) | (byte(k) & 0x3F);
+    }
+    i = k;
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return REPLACEMENT;
+    return cp;
+}
+
+void AppendUtf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+}
+
+std::string Utf16Bytes(std::string_view utf8, bool bigEndian) {
+    std::u16string units = Utf8ToUtf16(utf8);
+    std::string out;
+    out.reserve(units.size() * 2);
+    for (char16_t u : units) {
+        char hi = static_cast<char>(u >> 8);
+        char lo = static_cast<char>(u & 0xFF);
+        if (bigEndian) {
+            out.push_back(hi);
+            out.push_back(lo);
+        } else {
+            out.push_back(lo);
+            out.push_back(hi);
+        }
+    }
+    return out;
+}
+
+std::string FromUtf16Bytes(std::string_view bytes, bool bigEndian) {
+    std::u16string units;
+    units.reserve(bytes.size() / 2);
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        auto a = static_cast<std::uint8_t>(bytes[i]);
+        auto b = static_cast<std::uint8_t>(bytes[i + 1]);
+        units.push_back(static_cast<char16_t>(bigEndian ? (a << 8) | b : (b << 8) | a));
+    }
+    return Utf16ToUtf8(units);
+}
+
+} // namespace
+
+std::u16string Utf8ToUtf16(std::string_view utf8) {
+    std::u16string out;
+    out.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size();) {
+        char32_t cp = NextCodePoint(utf8, i);
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+        } else {
+            out.push_back(static_cast<char16_t>(cp));
+        }
+    }
+    return out;
+}
+
+std::string Utf16ToUtf8(std::u16string_view utf16) {
+    std::string out;
+    out.reserve(utf16.size());
+    for (std::size_t i = 0; i < utf16.size(); ++i) {
+        char32_t u = utf16[i];
+        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 && utf16[i + 1] <= 0xDFFF) {
+            char32_t cp = 0x10000 + ((u - 0xD800) << 10) + (utf16[i + 1] - 0xDC00);
+            AppendUtf8(out, cp);
+            ++i;
+        } else if (u >= 0xD800 && u <= 0xDFFF) {
+            AppendUtf8(out, REPLACEMENT);
+        } else {
+            AppendUtf8(out, u);
+        }
+    }
+    return out;
+}
+
+std::string Encode(std::string_view utf8, TextEncoding encoding) {
+    switch (encoding) {
+    case TextEncoding::ASCII: {
+        std::string out;
+        out.reserve(utf8.size());
+        for (std::size_t i = 0; i < utf8.size();) {
+            char32_t cp = NextCodePoint(utf8, i);
+            out.push_back(cp < 0x80 ? static_cast<char>(cp) : '?');
+        }
+        return out;
+    }
+    case TextEncoding::Unicode: return Utf16Bytes(utf8, false);
+    case TextEncoding::BigEndianUnicode: return Utf16Bytes(utf8, true);
+    case TextEncoding::UTF8: break;
+    }
+    // Texts are UTF-8 already: their bytes are hashed as they are.
+    return std::string(utf8);
+}
+
+std::string Decode(std::string_view bytes, TextEncoding encoding) {
+    switch (encoding) {
+    case TextEncoding::ASCII: {
+        std::string out(bytes);
+        for (char& c : out)
+            if (static_cast<std::uint8_t>(c) >= 0x80) c = '?';
+        return out;
+    }
+    case TextEncoding::Unicode: return FromUtf16Bytes(bytes, false);
+    case TextEncoding::BigEndianUnicode: return FromUtf16Bytes(bytes, true);
+    case TextEncoding::UTF8: break;
+    }
+    return std::string(bytes);
+}
+
+} // namespace core::text
