@@ -1,10 +1,14 @@
 #include "core/CoreBindings.h"
 
+#include "core/bridge/BridgeBindings.h"
 #include "core/config/SettingReader.h"
+#include "core/services/BetterList.h"
 #include "core/services/FrameActionScheduler.h"
 #include "engine/lua/ClassList.h"
 
 void AddCoreClasses(engine::lua::ClassList& classes) {
+    AddBridgeClasses(classes);
     classes.Add<SettingReader>("SettingReader");
     classes.Add<FrameActionScheduler>("FrameActionScheduler");
+    classes.Add<BetterList<std::string>>(""); // scripts receive file lists, they do not make them
 }

@@ -1,0 +1,135 @@
+// The store product list read for price reporting.
+#include <algorithm>
+#include <filesystem>
+
+#include <lua.hpp>
+
+#include "core/bridge/BridgeText.h"
+#include "core/bridge/ZNUtils.h"
+#include "core/bridge/ZNUtilsState.h"
+#include "engine/runtime/Application.h"
+#include "engine/runtime/Log.h"
+#include "engine/storage/AtomicFile.h"
+#include "engine/storage/PropertyList.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* PRODUCT_LIST_FILE = "productInfo.plist";
+
+// Where the list is looked for: an updated copy in the persistent folder first, then the shipped one.
+std::vector<fs::path> ProductListCandidates() {
+    std::vector<fs::path> paths;
+    const std::string persistent = engine::Application::persistentDataPath();
+    if (!persistent.empty()) {
+        paths.push_back(fs::path(persistent) / "Data" / "Raw" / "store" / PRODUCT_LIST_FILE);
+        paths.push_back(fs::path(persistent) / "store" / PRODUCT_LIST_FILE);
+    }
+    const std::string shipped = engine::Application::streamingAssetsPath();
+    if (!shipped.empty()) paths.push_back(fs::path(shipped) / "store" / PRODUCT_LIST_FILE);
+    return paths;
+}
+
+std::string ScalarText(const engine::PlistValue& v) {
+    switch (v.Type()) {
+    case engine::PlistType::String: return v.AsString();
+    case engine::PlistType::Integer: return std::to_string(v.AsInteger());
+    case engine::PlistType::Real: return BridgeText::Shortest(v.AsReal());
+    case engine::PlistType::Boolean: return v.AsBoolean() ? "True" : "False";
+    case engine::PlistType::Data: return v.AsData()->bytes;
+    default: return std::string();
+    }
+}
+
+void PushPlist(lua_State* L, const engine::PlistValue& v) {
+    luaL_checkstack(L, 3, "product list too deep");
+    switch (v.Type()) {
+    case engine::PlistType::Boolean: lua_pushboolean(L, v.AsBoolean()); break;
+    case engine::PlistType::Integer: lua_pushinteger(L, static_cast<lua_Integer>(v.AsInteger())); break;
+    case engine::PlistType::Real: lua_pushnumber(L, v.AsReal()); break;
+    case engine::PlistType::String: {
+        std::string s = v.AsString();
+        lua_pushlstring(L, s.data(), s.size());
+        break;
+    }
+    case engine::PlistType::Data: lua_pushlstring(L, v.AsData()->bytes.data(), v.AsData()->bytes.size()); break;
+    case engine::PlistType::Date:
+        lua_pushnumber(L, static_cast<lua_Number>(v.AsDate()->unixMicroseconds) / 1e6);
+        break;
+    case engine::PlistType::Array: {
+        const engine::PlistArray& items = *v.AsArray();
+        lua_createtable(L, static_cast<int>(items.size()), 0);
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            PushPlist(L, items[i]);
+            lua_rawseti(L, -2, static_cast<lua_Integer>(i + 1));
+        }
+        break;
+    }
+    case engine::PlistType::Dictionary: {
+        const engine::PlistDictionary& entries = *v.AsDictionary();
+        lua_createtable(L, 0, static_cast<int>(entries.Size()));
+        for (std::size_t i = 0; i < entries.Size(); ++i) {
+            const std::string& key = entries.KeyAt(i);
+            lua_pushlstring(L, key.data(), key.size());
+            PushPlist(L, entries.ValueAt(i));
+            lua_rawset(L, -3);
+        }
+        break;
+    }
+    default: lua_pushnil(L); break;
+    }
+}
+
+// Scripts get a sequence of tables (nil while there is no list).
+int LuaGetProductInfoList(lua_State* L) {
+    const engine::PlistArray* list = ZNUtils::GetProductInfoList();
+    if (!list) {
+        lua_pushnil(L);
+        return 1;
+    }
+    PushPlist(L, engine::PlistValue::Array(*list));
+    return 1;
+}
+
+} // namespace
+
+const engine::PlistArray* ZNUtils::GetProductInfoList() {
+    ZNUtilsState& s = ZNState();
+    if (s.sProductInfoListCache) return &*s.sProductInfoListCache;
+    std::vector<fs::path> candidates = ProductListCandidates();
+    std::error_code ec;
+    auto found = std::find_if(candidates.begin(), candidates.end(),
+                              [&](const fs::path& p) { return fs::is_regular_file(p, ec); });
+    if (found == candidates.end()) return nullptr;
+    // The raw bytes, so that a binary list reads as well as an XML one.
+    std::optional<std::string> bytes = engine::AtomicFile::Read(*found);
+    std::string error = "the file cannot be read";
+    std::optional<engine::PlistValue> root;
+    if (bytes) root = engine::PropertyList::Parse(*bytes, &error);
+    if (root && root->AsArray()) {
+        s.sProductInfoListCache = std::move(*root->AsArray());
+        return &*s.sProductInfoListCache;
+    }
+    if (root) error = "its root is not an array";
+    engine::Log::Warning("ZNUtils: no store product list from " + found->string() + ": " + error);
+    return nullptr;
+}
+
+std::string ZNUtils::GetProductPriceByIapId(const std::string& iapId) {
+    if (const engine::PlistArray* list = GetProductInfoList()) {
+        for (const engine::PlistValue& entry : *list) {
+            const engine::PlistValue* id = entry.Find("productID");
+            if (!id || ScalarText(*id) != iapId) continue;
+            const engine::PlistValue* price = entry.Find("productPrice");
+            if (price) return ScalarText(*price);
+            break;
+        }
+    }
+    return "Unknown";
+}
+
+void ZNUtils::BindStore(engine::lua::ClassBuilder<ZNUtils>& c) {
+    c.Static("GetProductInfoList", &LuaGetProductInfoList);
+    c.Static("GetProductPriceByIapId", &ZNUtils::GetProductPriceByIapId);
+}
