@@ -221,8 +221,9 @@ ClassInfo* BindingContext::ResolveObject(engine::Object* object) {
 
 void BindingContext::BuildPending(lua_State* L) {
     luaL_checkstack(L, 16, "building bindings");
-    for (const auto& holder : m_classes) {
-        ClassInfo& info = *holder;
+    // By index: building a member (a list-valued constant) may declare a further class, which grows the list.
+    for (std::size_t i = 0; i < m_classes.size(); ++i) {
+        ClassInfo& info = *m_classes[i];
         if (!info.pending) continue;
         ClassDraft draft = std::move(info.draft);
         info.draft.Clear();

@@ -129,3 +129,26 @@ TEST_F(LuaTest, TheSameListRegistersIntoSeveralInterpreters) {
 
 } // namespace
 } // namespace luatest
+
+namespace luatest {
+namespace {
+
+struct Separators {
+    static void Bind(engine::lua::ClassBuilder<Separators>& c) {
+        c.Constant("PARTS", std::vector<std::string>{"#$#", "|||"});
+    }
+};
+
+TEST(LuaConstantTest, AListValuedConstantRegistersWithoutDisturbingTheOthers) {
+    engine::Log::SetConsoleEcho(false);
+    engine::LuaState state;
+    engine::lua::ClassList classes;
+    classes.Add<Separators>("Separators");
+    ASSERT_TRUE(classes.RegisterInto(state));
+    auto r = state.DoString("return Separators.PARTS.Count .. Separators.PARTS[1]", "constants");
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.Get<std::string>(0), "2|||");
+}
+
+} // namespace
+} // namespace luatest
