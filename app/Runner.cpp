@@ -13,6 +13,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/serial/FieldSerializer.h"
 #include "engine/setup/EngineSetup.h"
+#include "shell/promotion/PromotionInstall.h"
 
 namespace fs = std::filesystem;
 
@@ -140,6 +141,7 @@ int RunApp(const RunnerOptions& options) {
     engine::EngineSetupOptions setup;
     setup.resourcesFolder = ro.app.streamingAssetsPath / "resources";
     engine::InstallEngine(rt, setup);
+    InstallPromotionHooks();
     fs::path sceneFolder = ro.app.streamingAssetsPath / "scenes";
     rt.Scenes().AddSceneSource([sceneFolder](const std::string& name) { return ReadText(sceneFolder / (name + ".scene")); });
     rt.Scenes().SetBuildScenes(manifest.scenes);

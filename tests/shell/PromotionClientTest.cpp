@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include "core/bridge/ZNChannelUtils.h"
+#include "core/bridge/ZNUtils.h"
+#include "core/services/PromotionHooks.h"
+#include "engine/host/JavaHost.h"
+#include "engine/host/ScriptableJavaHost.h"
+#include "engine/runtime/Log.h"
+#include "engine/runtime/Runtime.h"
+#include "shell/promotion/PromoteManager.h"
+#include "shell/promotion/PromoteUIManager.h"
+#include "shell/promotion/PromotionInstall.h"
+
+using namespace engine;
+
+namespace {
+
+class PromotionClientTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Log::SetConsoleEcho(false);
+        InstallPromotionHooks();
+        PromoteManager::isPromoteLogEnabled = false;
+        host = std::make_shared<ScriptableJavaHost>();
+        host->Answer("zn.utils.KXLibraryAndroid", "android_callaction_retstring", 126,
+                     [this](const JavaCall&) { return std::optional<std::string>(channel); });
+        JavaHost::Install(host);
+        listener = Log::AddListener([this](const LogMessage& m) { lines.push_back(m.text); });
+    }
+    void TearDown() override {
+        Log::RemoveListener(listener);
+        PromoteUIManager::findVisibleBigMoreGame = nullptr;
+    }
+    Runtime rt;
+    std::shared_ptr<ScriptableJavaHost> host;
+    std::string channel = "GOOGLE_PLAY";
+    int listener = 0;
+    std::vector<std::string> lines;
+};
+
+TEST_F(PromotionClientTest, LogHelpersWriteWithThePrefixOnlyWhileSwitchedOn) {
+    PromoteManager::Log("hidden");
+    PromotionHooks::SetPromoteLogEnabled(true);
+    PromoteManager::Log("shown");
+    PromoteManager::LogWarning("careful");
+    EXPECT_EQ(lines, (std::vector<std::string>{"PROMOTE: shown", "PROMOTE: careful"}));
+}
+
+TEST_F(PromotionClientTest, MoreGamesSwitchFollowsTheFetchedEntriesAndCreatesTheClient) {
+    EXPECT_EQ(SceneObject::FindObjectOfType<PromoteManager>(), nullptr);
+    EXPECT_FALSE(TAVRO::ZNChannelUtils::IsAllowMoreGame());
+    PromoteManager* client = SceneObject::FindObjectOfType<PromoteManager>();
+    ASSERT_NE(client, nullptr); // made on first use, under "Boot"
+    client->OnMoreGameEntriesFetched(0);
+    EXPECT_FALSE(TAVRO::ZNChannelUtils::IsAllowMoreGame());
+    client->OnMoreGameEntriesFetched(2);
+    EXPECT_TRUE(TAVRO::ZNChannelUtils::IsAllowMoreGame());
+}
+
+TEST_F(PromotionClientTest, ArbitrationHidesBigButtonsWhileSurfacesPileUp) {
+    SceneObject* button = SceneObject::Create("BigMoreGame");
+    PromoteUIManager::findVisibleBigMoreGame = [button] {
+        return button->activeSelf() ? std::vector<SceneObject*>{button} : std::vector<SceneObject*>{};
+    };
+    PromotionHooks::InitCallback();
+    PromotionHooks::InitCallback(); // subscribes once
+    ZNUtils::OnBannerShow().Invoke();
+    EXPECT_EQ(PromoteUIManager::showCount(), 2); // the banner and the visible button
+    EXPECT_FALSE(button->activeSelf());
+    ZNUtils::OnBannerHide().Invoke();
+    EXPECT_EQ(PromoteUIManager::showCount(), 0);
+    EXPECT_TRUE(button->activeSelf());
+    EXPECT_EQ(PromoteUIManager::closedCount(), 0u);
+
+    ZNUtils::OnBannerShow().Invoke();
+    ZNUtils::OnInterstitialStart().Invoke();
+    EXPECT_FALSE(button->activeSelf());
+    ZNUtils::OnInterstitialStop().Invoke(); // the banner still shows: the button stays hidden
+    EXPECT_EQ(PromoteUIManager::showCount(), 1);
+    EXPECT_FALSE(button->activeSelf());
+    ZNUtils::OnBannerHide().Invoke();
+    EXPECT_TRUE(button->activeSelf());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "PROMOTE: OnInterstitialStart"), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "PROMOTE: close BigMoreGame"), lines.end());
+}
+
+TEST_F(PromotionClientTest, OtherChannelsHaveNoArbitration) {
+    channel = "HUAWEI";
+    SceneObject* button = SceneObject::Create("BigMoreGame");
+    PromoteUIManager::findVisibleBigMoreGame = [button] { return std::vector<SceneObject*>{button}; };
+    PromotionHooks::InitCallback();
+    ZNUtils::OnBannerShow().Invoke();
+    ZNUtils::OnInterstitialStart().Invoke();
+    EXPECT_TRUE(button->activeSelf());
+    EXPECT_EQ(std::find(lines.begin(), lines.end(), "PROMOTE: OnBannerShow"), lines.end());
+}
+
+TEST_F(PromotionClientTest, DoInitRunsOnce) {
+    PromotionHooks::DoInit();
+    PromoteManager* client = PromoteManager::Instance();
+    ASSERT_NE(client, nullptr);
+    EXPECT_TRUE(client->isInitialised());
+    PromotionHooks::DoInit();
+    EXPECT_TRUE(client->isInitialised());
+}
+
+} // namespace
