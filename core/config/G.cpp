@@ -2,7 +2,10 @@
 
 #include <chrono>
 #include <ctime>
+#include <algorithm>
 #include <filesystem>
+
+#include "core/bridge/ZNUtils.h"
 
 void G::ConfigureServers(const std::string& promote, const std::string& moreGame, const std::string& tracking) {
     PROMOTE_SERVER = promote;
@@ -31,4 +34,11 @@ std::string G::GetDateString() {
     localtime_r(&now, &local);
     return std::to_string(local.tm_year + 1900) + "-" + std::to_string(local.tm_mon + 1) + "-" +
            std::to_string(local.tm_mday);
+}
+
+std::string G::DEFAULT_URL_ANDROID() {
+    std::string channel = ZNUtils::GetChannelName();
+    std::transform(channel.begin(), channel.end(), channel.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (channel == "google") return DEFAULT_URL_GOOGLE_DEVELOPER;
+    return "market://details?id=" + ZNUtils::GetAppBundleID();
 }

@@ -61,6 +61,9 @@ public:
     static inline const std::string DEFAULT_URL_IOS_EDU = "itms-apps://itunes.apple.com/developer/id1000000002";
     static inline const std::string DEFAULT_URL_GOOGLE_DEVELOPER = "market://dev?id=1000000000000000001";
 
+    // The maker's developer page on the channel "google", else the app's own store page.
+    static std::string DEFAULT_URL_ANDROID();
+
     // True when the file exists and was last written at most CACHE_DATA_HOURS ago.
     static bool IsCacheValid(const std::string& path);
     // The local date as "{0}-{1}-{2}" without leading zeros, e.g. 2020-3-7.

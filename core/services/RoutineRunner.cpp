@@ -99,3 +99,11 @@ engine::Routine RoutineRunner::EveryFrameDoOneAction(std::function<bool()> test)
         co_await engine::NextFrame{};
     } while (test && test());
 }
+
+engine::Routine RoutineRunner::WWWLoader(std::string address,
+                                         std::function<void(std::shared_ptr<engine::WebRequest>)> completion) {
+    auto request = engine::WebRequest::Get(address);
+    request->SendWebRequest();
+    co_await request;
+    if (completion) completion(request);
+}

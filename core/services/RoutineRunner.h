@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/net/WebRequest.h"
 #include "engine/routine/Routine.h"
 #include "engine/scene/Component.h"
 
@@ -31,6 +32,8 @@ public:
     static engine::Routine DelayBetweenActions(Action a, float delay, Action b);
     static engine::Routine InfiniteDoOneAction(std::function<bool()> test, float interval);
     static engine::Routine EveryFrameDoOneAction(std::function<bool()> test);
+    // Requests the address, waits until it has finished and hands the request over, failed or not.
+    static engine::Routine WWWLoader(std::string address, std::function<void(std::shared_ptr<engine::WebRequest>)> completion);
 
     // Queue names in the order the queues were created.
     std::vector<std::string> QueueNames() const;

@@ -163,3 +163,44 @@ TEST_F(SchedulerTest, ScriptsMakeSchedulersOfTheirOwn) {
 }
 
 } // namespace
+
+#include "engine/host/JavaHost.h"
+#include "engine/host/ScriptableJavaHost.h"
+#include "engine/net/WebRequestDriver.h"
+#include "tools/testserver/lib/TestServer.h"
+#include "core/config/G.h"
+
+namespace {
+
+TEST_F(SchedulerTest, WWWLoaderHandsOverTheFinishedRequest) {
+    testserver::TestServer server;
+    testserver::TestReply reply;
+    reply.body = "hi";
+    server.AddRoute("/hello", reply);
+    ASSERT_TRUE(server.Start());
+    std::shared_ptr<WebRequest> done;
+    scheduler->DoAction(RoutineRunner::WWWLoader(server.Url("/hello"), [&](std::shared_ptr<WebRequest> r) { done = r; }));
+    for (int i = 0; i < 500 && !done; ++i) {
+        WebRequestDriver::Instance().Wait(std::chrono::milliseconds(10));
+        rt.Step(1.0f / 60);
+    }
+    ASSERT_TRUE(done);
+    EXPECT_EQ(done->downloadHandler.Text(), "hi");
+    server.Stop();
+}
+
+TEST_F(SchedulerTest, DefaultAndroidStorePageDependsOnTheChannel) {
+    auto host = std::make_shared<ScriptableJavaHost>();
+    host->Answer("zn.utils.KXLibraryAndroid", "android_callaction_retstring", 126, std::string("Google"));
+    host->Answer("zn.utils.KXLibraryAndroid", "android_callaction_retstring", 73, std::string("com.example.kids"));
+    JavaHost::Install(host);
+    EXPECT_EQ(G::DEFAULT_URL_ANDROID(), G::DEFAULT_URL_GOOGLE_DEVELOPER);
+    Runtime next; // the channel is asked once per run
+    auto other = std::make_shared<ScriptableJavaHost>();
+    other->Answer("zn.utils.KXLibraryAndroid", "android_callaction_retstring", 126, std::string("HUAWEI"));
+    other->Answer("zn.utils.KXLibraryAndroid", "android_callaction_retstring", 73, std::string("com.example.kids"));
+    JavaHost::Install(other);
+    EXPECT_EQ(G::DEFAULT_URL_ANDROID(), "market://details?id=com.example.kids");
+}
+
+} // namespace
