@@ -12,6 +12,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/serial/FieldSerializer.h"
+#include "core/CoreBindings.h"
 #include "engine/setup/EngineSetup.h"
 #include "shell/promotion/PromotionInstall.h"
 
@@ -141,6 +142,7 @@ int RunApp(const RunnerOptions& options) {
     engine::EngineSetupOptions setup;
     setup.resourcesFolder = ro.app.streamingAssetsPath / "resources";
     engine::InstallEngine(rt, setup);
+    RegisterCoreTypes();
     InstallPromotionHooks();
     fs::path sceneFolder = ro.app.streamingAssetsPath / "scenes";
     rt.Scenes().AddSceneSource([sceneFolder](const std::string& name) { return ReadText(sceneFolder / (name + ".scene")); });

@@ -5,3 +5,6 @@ class ClassList;
 }
 
 void AddCoreClasses(engine::lua::ClassList& classes);
+
+// Registers the core's component types by name (templates and scenes create them); once per process.
+void RegisterCoreTypes();
