@@ -1,6 +1,8 @@
 // The sound player: its effect pool, background music and mute switches, also across a restart.
 #include <gtest/gtest.h>
 
+#include "tests/support/TestFiles.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -331,17 +333,8 @@ TEST_F(SoundTest, TheListenerCanBeRemovedAndMadeAgain) {
 
 // ---------------------------------------------------------------- across a restart
 
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "znsound-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("no temp folder");
-        path = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
+struct TempDir : test_support::TempFolder {
+    TempDir() : test_support::TempFolder("znsound"), path(Path()) {}
     fs::path path;
 };
 

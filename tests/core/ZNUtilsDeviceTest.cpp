@@ -1,6 +1,8 @@
 // The bridge's result rules, cached facts, install marks and small utilities.
 #include <gtest/gtest.h>
 
+#include "tests/support/TestFiles.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -26,17 +28,8 @@ namespace {
 const std::string BRIDGE = ZNUtils::JAVA_CLASS;
 const std::string RETSTRING = "android_callaction_retstring";
 
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "znutils-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("no temp folder");
-        path = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
+struct TempDir : test_support::TempFolder {
+    TempDir() : test_support::TempFolder("znutils"), path(Path()) {}
     fs::path path;
 };
 

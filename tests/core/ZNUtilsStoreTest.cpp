@@ -1,6 +1,8 @@
 // The store product list: where it is read from, in which order, and what a price lookup answers.
 #include <gtest/gtest.h>
 
+#include "tests/support/TestFiles.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -21,17 +23,8 @@ namespace {
 
 const fs::path SHIPPED = fs::path(__FILE__).parent_path().parent_path() / "fixtures" / "core" / "shipped";
 
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "znstore-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("no temp folder");
-        path = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
+struct TempDir : test_support::TempFolder {
+    TempDir() : test_support::TempFolder("znstore"), path(Path()) {}
     fs::path path;
 };
 
