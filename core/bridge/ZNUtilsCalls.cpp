@@ -315,4 +315,10 @@ void ZNUtils::Bind(engine::lua::ClassBuilder<ZNUtils>& c) {
     BindAds(c);
     BindMedia(c);
     BindStore(c);
+
+    // Screenshots, album, watermark and files; geometry, math and scene objects.
+    BindScreenshots(c);
+    BindFiles(c);
+    BindGeometry(c);
+    BindSceneObjects(c);
 }
