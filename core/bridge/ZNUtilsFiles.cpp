@@ -13,6 +13,7 @@
 
 #include "core/bridge/BridgeState.h"
 #include "core/bridge/ZNUtils.h"
+#include "core/bridge/ZNUtilsPlistLua.h"
 #include "core/bridge/ZNUtilsFetch.h"
 #include "core/services/BetterList.h"
 #include "core/services/FrameActionScheduler.h"
@@ -186,43 +187,6 @@ void ListFolder(const std::string& folder, bool needMeta, const std::vector<std:
 void StartOnScheduler(engine::Routine routine) { FrameActionScheduler::Instance()->DoAction(std::move(routine)); }
 
 // ---- script forms of the property-list readers: scripts hold tables ----
-
-void PushPlist(lua_State* L, const PlistValue& v) {
-    luaL_checkstack(L, 3, "property list too deep");
-    switch (v.Type()) {
-    case engine::PlistType::Boolean: lua_pushboolean(L, v.AsBoolean()); break;
-    case engine::PlistType::Integer: lua_pushinteger(L, static_cast<lua_Integer>(v.AsInteger())); break;
-    case engine::PlistType::Real: lua_pushnumber(L, v.AsReal()); break;
-    case engine::PlistType::String: {
-        const std::string s = v.AsString();
-        lua_pushlstring(L, s.data(), s.size());
-        break;
-    }
-    case engine::PlistType::Data: lua_pushlstring(L, v.AsData()->bytes.data(), v.AsData()->bytes.size()); break;
-    case engine::PlistType::Date: lua_pushnumber(L, static_cast<lua_Number>(v.AsDate()->unixMicroseconds) / 1e6); break;
-    case engine::PlistType::Array: {
-        const engine::PlistArray& items = *v.AsArray();
-        lua_createtable(L, static_cast<int>(items.size()), 0);
-        for (std::size_t i = 0; i < items.size(); ++i) {
-            PushPlist(L, items[i]);
-            lua_rawseti(L, -2, static_cast<lua_Integer>(i + 1));
-        }
-        break;
-    }
-    case engine::PlistType::Dictionary: {
-        const engine::PlistDictionary& entries = *v.AsDictionary();
-        lua_createtable(L, 0, static_cast<int>(entries.Size()));
-        for (std::size_t i = 0; i < entries.Size(); ++i) {
-            const std::string& key = entries.KeyAt(i);
-            lua_pushlstring(L, key.data(), key.size());
-            PushPlist(L, entries.ValueAt(i));
-            lua_rawset(L, -3);
-        }
-        break;
-    }
-    default: lua_pushnil(L); break;
-    }
-}
 
 int LuaReadShippedPlist(lua_State* L) {
     std::optional<engine::PlistDictionary> root = ZNUtils::ReadShippedPlist(luaL_checkstring(L, 1));
