@@ -3,6 +3,16 @@
 #include <cstdint>
 
 namespace core::text {
+
+bool ReadUtf8Lead(unsigned char lead, Utf8Lead& out) {
+    if (lead < 0x80) out = {0, lead, 0};
+    else if ((lead & 0xE0) == 0xC0) out = {1, static_cast<char32_t>(lead & 0x1F), 0x80};
+    else if ((lead & 0xF0) == 0xE0) out = {2, static_cast<char32_t>(lead & 0x0F), 0x800};
+    else if ((lead & 0xF8) == 0xF0) out = {3, static_cast<char32_t>(lead & 0x07), 0x10000};
+    else return false;
+    return true;
+}
+
 namespace {
 
 constexpr char32_t REPLACEMENT = 0xFFFD;
@@ -15,27 +25,14 @@ char32_t NextCodePoint(std::string_view s, std::size_t& i) {
         ++i;
         return lead;
     }
-    int extra = 0;
-    char32_t cp = 0;
-    char32_t min = 0;
-    if ((lead & 0xE0) == 0xC0) {
-        extra = 1;
-        cp = lead & 0x1F;
-        min = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        extra = 2;
-        cp = lead & 0x0F;
-        min = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        extra = 3;
-        cp = lead & 0x07;
-        min = 0x10000;
-    } else {
+    Utf8Lead form;
+    if (!ReadUtf8Lead(lead, form)) {
         ++i;
         return REPLACEMENT;
     }
+    char32_t cp = form.bits;
     std::size_t k = i + 1;
-    for (int n = 0; n < extra; ++n, ++k) {
+    for (int n = 0; n < form.extra; ++n, ++k) {
         if (k >= s.size() || (byte(k) & 0xC0) != 0x80) {
             i = k; // the bad sequence ends where the continuation bytes stop
             return REPLACEMENT;
@@ -43,8 +40,7 @@ char32_t NextCodePoint(std::string_view s, std::size_t& i) {
         cp = (cp << 6) | (byte(k) & 0x3F);
     }
     i = k;
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return REPLACEMENT;
-    return cp;
+    return IsValidUtf8Scalar(cp, form.min) ? cp : REPLACEMENT;
 }
 
 void AppendUtf8(std::string& out, char32_t cp) {

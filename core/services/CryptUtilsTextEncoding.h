@@ -14,6 +14,20 @@ enum class TextEncoding {
 
 namespace core::text {
 
+// What a UTF-8 lead byte says: how many continuation bytes follow, the bits it carries and the smallest code
+// point that may use that length (shorter forms are overlong).
+struct Utf8Lead {
+    int extra = 0;
+    char32_t bits = 0;
+    char32_t min = 0;
+};
+// False for a byte that cannot start a sequence (a continuation byte, or 0xF8 and above).
+bool ReadUtf8Lead(unsigned char lead, Utf8Lead& out);
+// A decoded sequence stands for a character when it is not overlong, not a surrogate and not past U+10FFFF.
+inline bool IsValidUtf8Scalar(char32_t cp, char32_t min) {
+    return cp >= min && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
+}
+
 // Malformed UTF-8 becomes U+FFFD, one per bad sequence, so outside bytes never stop a conversion.
 std::u16string Utf8ToUtf16(std::string_view utf8);
 // A lone surrogate becomes U+FFFD.

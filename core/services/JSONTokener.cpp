@@ -35,28 +35,13 @@ bool JSONTokener::ReadStreamCodePoint(char32_t& cp, const char* ioPrefix) {
         failIfBroken();
         return false;
     }
-    int extra = 0;
-    char32_t min = 0;
-    if (lead < 0x80) {
-        cp = static_cast<char32_t>(lead);
-        return true;
-    } else if ((lead & 0xE0) == 0xC0) {
-        extra = 1;
-        cp = lead & 0x1F;
-        min = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        extra = 2;
-        cp = lead & 0x0F;
-        min = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        extra = 3;
-        cp = lead & 0x07;
-        min = 0x10000;
-    } else {
+    core::text::Utf8Lead form;
+    if (!core::text::ReadUtf8Lead(static_cast<unsigned char>(lead), form)) {
         cp = REPLACEMENT;
         return true;
     }
-    for (int n = 0; n < extra; ++n) {
+    cp = form.bits;
+    for (int n = 0; n < form.extra; ++n) {
         int next = in.peek();
         if (next == std::char_traits<char>::eof() || (next & 0xC0) != 0x80) {
             failIfBroken();
@@ -67,7 +52,7 @@ bool JSONTokener::ReadStreamCodePoint(char32_t& cp, const char* ioPrefix) {
         in.get();
         cp = (cp << 6) | static_cast<char32_t>(next & 0x3F);
     }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = REPLACEMENT;
+    if (!core::text::IsValidUtf8Scalar(cp, form.min)) cp = REPLACEMENT;
     return true;
 }
 
