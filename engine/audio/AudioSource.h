@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/assets/AudioClip.h"
+#include "engine/lua/BindFwd.h"
 #include "engine/math/Vector3.h"
 #include "engine/scene/Component.h"
 
@@ -18,6 +19,7 @@ class AudioSystem;
 
 class AudioSource : public Component {
 public:
+    static void Bind(engine::lua::ClassBuilder<AudioSource>& c);
     static constexpr float MIN_PITCH = -3.0f;
     static constexpr float MAX_PITCH = 3.0f;
 

@@ -1,11 +1,13 @@
 #pragma once
 // A box of `size` about `center`, both in the object's local space.
+#include "engine/lua/BindFwd.h"
 #include "engine/physics/Collider.h"
 
 namespace engine {
 
 class BoxCollider : public Collider {
 public:
+    static void Bind(engine::lua::ClassBuilder<BoxCollider>& c);
     Vector3 center;
     Vector3 size{1.0f, 1.0f, 1.0f};
 

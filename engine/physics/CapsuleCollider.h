@@ -1,12 +1,14 @@
 #pragma once
 // A capsule about `center` along the local axis `direction` (0 x, 1 y, 2 z); `height` is the full length, caps
 // included, and never less than the diameter.
+#include "engine/lua/BindFwd.h"
 #include "engine/physics/Collider.h"
 
 namespace engine {
 
 class CapsuleCollider : public Collider {
 public:
+    static void Bind(engine::lua::ClassBuilder<CapsuleCollider>& c);
     Vector3 center;
     float radius = 0.5f;
     float height = 2.0f;

@@ -1,5 +1,6 @@
 #pragma once
 // A stadium: size is the full width and height; the round ends sit on the long axis given by direction.
+#include "engine/lua/BindFwd.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/PhysicsTypes.h"
 
@@ -7,6 +8,7 @@ namespace engine {
 
 class CapsuleCollider2D : public Collider2D {
 public:
+    static void Bind(engine::lua::ClassBuilder<CapsuleCollider2D>& c);
     Vector2 size{0.5f, 1.0f};
     CapsuleDirection2D direction = CapsuleDirection2D::Vertical;
 

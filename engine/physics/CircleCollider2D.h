@@ -1,11 +1,13 @@
 #pragma once
 // A circle; a non-uniform scale takes the larger of x and y.
+#include "engine/lua/BindFwd.h"
 #include "engine/physics/Collider2D.h"
 
 namespace engine {
 
 class CircleCollider2D : public Collider2D {
 public:
+    static void Bind(engine::lua::ClassBuilder<CircleCollider2D>& c);
     float radius = 0.5f;
 
     template <class V>

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/lua/BindFwd.h"
 #include "engine/math/Bounds.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Ray.h"
@@ -23,6 +24,7 @@ class PhysicsWorld3D;
 
 class Collider : public Component {
 public:
+    static void Bind(engine::lua::ClassBuilder<Collider>& c);
     Collider() = default;
     ~Collider() override;
 

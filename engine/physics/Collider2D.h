@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/lua/BindFwd.h"
 #include "engine/math/Bounds.h"
 #include "engine/math/Vector2.h"
 #include "engine/physics/Geometry2D.h"
@@ -23,6 +24,7 @@ class PhysicsWorld2D;
 
 class Collider2D : public Component {
 public:
+    static void Bind(engine::lua::ClassBuilder<Collider2D>& c);
     Collider2D() = default;
     ~Collider2D() override;
 

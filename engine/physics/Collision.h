@@ -4,6 +4,7 @@
 // velocity minus this body's, taken before the step that began the touch.
 #include <vector>
 
+#include "engine/lua/BindFwd.h"
 #include "engine/math/Vector3.h"
 #include "engine/scene/Ref.h"
 
@@ -15,6 +16,7 @@ class SceneObject;
 class Transform;
 
 struct ContactPoint {
+    static void Bind(engine::lua::ClassBuilder<ContactPoint>& c);
     Vector3 point;
     Vector3 normal;
     float separation = 0.0f; // negative while overlapping
@@ -24,6 +26,7 @@ struct ContactPoint {
 
 class Collision {
 public:
+    static void Bind(engine::lua::ClassBuilder<Collision>& c);
     Ref<Collider> collider;
     Ref<Rigidbody> rigidbody;
     std::vector<ContactPoint> contacts; // empty in exit messages

@@ -4,6 +4,7 @@
 // one; relativeVelocity is the other body's velocity minus this body's, taken before the step that began the touch.
 #include <vector>
 
+#include "engine/lua/BindFwd.h"
 #include "engine/math/Vector2.h"
 #include "engine/scene/Ref.h"
 
@@ -15,6 +16,7 @@ class SceneObject;
 class Transform;
 
 struct ContactPoint2D {
+    static void Bind(engine::lua::ClassBuilder<ContactPoint2D>& c);
     Vector2 point;
     Vector2 normal;
     float separation = 0.0f; // negative while overlapping
@@ -27,6 +29,7 @@ struct ContactPoint2D {
 
 class Collision2D {
 public:
+    static void Bind(engine::lua::ClassBuilder<Collision2D>& c);
     Ref<Collider2D> collider;
     Ref<Collider2D> otherCollider;
     Ref<Rigidbody2D> rigidbody;

@@ -1,11 +1,13 @@
 #pragma once
 // Keeps the two anchors at `distance`, or, with maxDistanceOnly, at most that far apart (a rope).
+#include "engine/lua/BindFwd.h"
 #include "engine/physics/Joint2D.h"
 
 namespace engine {
 
 class DistanceJoint2D : public AnchoredJoint2D {
 public:
+    static void Bind(engine::lua::ClassBuilder<DistanceJoint2D>& c);
     float distance = 1.0f;
     bool autoConfigureDistance = true;
     bool maxDistanceOnly = false;

@@ -2,12 +2,14 @@
 // An open line of segments through its points; it has no inside, so only rays and rounded overlaps find it.
 #include <vector>
 
+#include "engine/lua/BindFwd.h"
 #include "engine/physics/Collider2D.h"
 
 namespace engine {
 
 class EdgeCollider2D : public Collider2D {
 public:
+    static void Bind(engine::lua::ClassBuilder<EdgeCollider2D>& c);
     std::vector<Vector2> points{Vector2(-0.5f, 0.0f), Vector2(0.5f, 0.0f)};
     float edgeRadius = 0.0f;
 

@@ -1,5 +1,6 @@
 #pragma once
 // Holds the two bodies (or the body and the world) in the pose they had when the joint was first built.
+#include "engine/lua/BindFwd.h"
 #include "engine/physics/Joint.h"
 
 class btTypedConstraint;
@@ -8,6 +9,7 @@ namespace engine {
 
 class FixedJoint : public Joint {
 public:
+    static void Bind(engine::lua::ClassBuilder<FixedJoint>& c);
     ~FixedJoint() override;
     bool isBuilt() const { return m_constraint != nullptr; }
 

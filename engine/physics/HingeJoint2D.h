@@ -1,11 +1,13 @@
 #pragma once
 // A pin: the two anchors stay together and the bodies turn freely about it, optionally driven by a motor and held
 // within angle limits (degrees, relative to the angle when the joint was built).
+#include "engine/lua/BindFwd.h"
 #include "engine/physics/Joint2D.h"
 
 namespace engine {
 
 struct JointMotor2D {
+    static void Bind(engine::lua::ClassBuilder<JointMotor2D>& c);
     float motorSpeed = 0.0f;        // degrees per second
     float maxMotorTorque = 10000.0f;
     template <class V>
@@ -16,6 +18,7 @@ struct JointMotor2D {
 };
 
 struct JointAngleLimits2D {
+    static void Bind(engine::lua::ClassBuilder<JointAngleLimits2D>& c);
     float min = 0.0f;
     float max = 359.0f;
     template <class V>
@@ -27,6 +30,7 @@ struct JointAngleLimits2D {
 
 class HingeJoint2D : public AnchoredJoint2D {
 public:
+    static void Bind(engine::lua::ClassBuilder<HingeJoint2D>& c);
     HingeJoint2D() { autoConfigureConnectedAnchor = true; }
 
     bool useMotor = false;

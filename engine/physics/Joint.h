@@ -3,6 +3,7 @@
 // when that is none. `anchor` is in the own object's local space; `connectedAnchor` in the connected body's local
 // space (a world point without one). With autoConfigureConnectedAnchor the connected anchor is put on the anchor
 // when the joint first acts, so the joint holds the bodies as they were placed.
+#include "engine/lua/BindFwd.h"
 #include "engine/math/Vector3.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
@@ -14,6 +15,7 @@ class PhysicsWorld3D;
 
 class Joint : public Component {
 public:
+    static void Bind(engine::lua::ClassBuilder<Joint>& c);
     ~Joint() override;
 
     Ref<Rigidbody> connectedBody;

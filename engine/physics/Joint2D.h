@@ -4,6 +4,7 @@
 // its anchors or bodies change, and gone while either body is.
 #include <cstdint>
 
+#include "engine/lua/BindFwd.h"
 #include "engine/math/Vector2.h"
 #include "engine/physics/PhysicsHash.h"
 #include "engine/scene/Component.h"
@@ -20,6 +21,7 @@ class PhysicsWorld2D;
 
 class Joint2D : public Component {
 public:
+    static void Bind(engine::lua::ClassBuilder<Joint2D>& c);
     ~Joint2D() override;
 
     Ref<Rigidbody2D> connectedBody;
@@ -70,6 +72,7 @@ private:
 // connected body's local space (a world point when there is no connected body).
 class AnchoredJoint2D : public Joint2D {
 public:
+    static void Bind(engine::lua::ClassBuilder<AnchoredJoint2D>& c);
     Vector2 anchor;
     Vector2 connectedAnchor;
     // When set, the connected anchor is placed on the anchor when the joint is first built.

@@ -9,9 +9,12 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/lua/BindFwd.h"
+
 namespace engine {
 
 struct LayerMask {
+    static void Bind(engine::lua::ClassBuilder<LayerMask>& c);
     static constexpr int LAYER_COUNT = 32;
     static constexpr int DEFAULT = 0;
     static constexpr int TRANSPARENT_FX = 1;

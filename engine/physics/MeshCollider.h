@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "engine/assets/Mesh.h"
+#include "engine/lua/BindFwd.h"
 #include "engine/physics/Collider.h"
 
 namespace engine {
 
 class MeshCollider : public Collider {
 public:
+    static void Bind(engine::lua::ClassBuilder<MeshCollider>& c);
     std::shared_ptr<Mesh> sharedMesh;
     bool convex = false;
 

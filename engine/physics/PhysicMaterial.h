@@ -2,6 +2,7 @@
 // Surface of a 3D collider: friction, bounciness and how they combine with the other surface of a contact.
 #include <string>
 
+#include "engine/lua/BindFwd.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/scene/Object.h"
 
@@ -9,6 +10,7 @@ namespace engine {
 
 class PhysicMaterial : public Object {
 public:
+    static void Bind(engine::lua::ClassBuilder<PhysicMaterial>& c);
     static constexpr const char* KIND = "PhysicMaterial";
     PhysicMaterial() = default;
     explicit PhysicMaterial(std::string materialName) : Object(std::move(materialName)) {}

@@ -4,6 +4,7 @@
 // Rays do not hit a collider they start inside. Without a runtime the queries find nothing.
 #include <vector>
 
+#include "engine/lua/BindFwd.h"
 #include "engine/math/Mathf.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Ray.h"
@@ -18,6 +19,7 @@ class PhysicsWorld3D;
 
 class Physics {
 public:
+    static void Bind(engine::lua::ClassBuilder<Physics>& c);
     static constexpr int IgnoreRaycastLayer = 1 << 2;
     static constexpr int DefaultRaycastLayers = ~IgnoreRaycastLayer;
     static constexpr int AllLayers = -1;

@@ -5,6 +5,7 @@
 // Without a runtime the queries find nothing.
 #include <vector>
 
+#include "engine/lua/BindFwd.h"
 #include "engine/math/Mathf.h"
 #include "engine/math/Ray.h"
 #include "engine/math/Vector2.h"
@@ -17,6 +18,7 @@ class PhysicsWorld2D;
 
 class Physics2D {
 public:
+    static void Bind(engine::lua::ClassBuilder<Physics2D>& c);
     static constexpr int IgnoreRaycastLayer = 1 << 2;
     static constexpr int DefaultRaycastLayers = ~IgnoreRaycastLayer;
     static constexpr int AllLayers = -1;

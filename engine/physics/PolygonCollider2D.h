@@ -2,12 +2,14 @@
 // One or more closed outlines (paths) in the object's local units; concave outlines are split into triangles.
 #include <vector>
 
+#include "engine/lua/BindFwd.h"
 #include "engine/physics/Collider2D.h"
 
 namespace engine {
 
 class PolygonCollider2D : public Collider2D {
 public:
+    static void Bind(engine::lua::ClassBuilder<PolygonCollider2D>& c);
     PolygonCollider2D();
 
     // Path 0.

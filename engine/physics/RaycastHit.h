@@ -1,5 +1,6 @@
 #pragma once
 // One answer of a 3D ray query.
+#include "engine/lua/BindFwd.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 #include "engine/scene/Ref.h"
@@ -11,6 +12,7 @@ class Rigidbody;
 class Transform;
 
 struct RaycastHit {
+    static void Bind(engine::lua::ClassBuilder<RaycastHit>& c);
     Ref<Collider> collider;
     Vector3 point;
     Vector3 normal;

@@ -1,5 +1,6 @@
 #pragma once
 // One answer of a 2D ray or shape query; reads as false when nothing was hit.
+#include "engine/lua/BindFwd.h"
 #include "engine/math/Vector2.h"
 #include "engine/scene/Ref.h"
 
@@ -10,6 +11,7 @@ class Rigidbody2D;
 class Transform;
 
 struct RaycastHit2D {
+    static void Bind(engine::lua::ClassBuilder<RaycastHit2D>& c);
     Ref<Collider2D> collider;
     Vector2 point;
     Vector2 normal;

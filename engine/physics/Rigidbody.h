@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/lua/BindFwd.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 #include "engine/physics/PhysicsTypes.h"
@@ -21,6 +22,7 @@ class PhysicsWorld3D;
 
 class Rigidbody : public Component {
 public:
+    static void Bind(engine::lua::ClassBuilder<Rigidbody>& c);
     Rigidbody() = default;
     ~Rigidbody() override;
 

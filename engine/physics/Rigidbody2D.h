@@ -5,6 +5,7 @@
 // Settings are plain fields read at every fixed step; velocities and forces reach the simulation at once.
 #include <optional>
 
+#include "engine/lua/BindFwd.h"
 #include "engine/math/Vector2.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/scene/Component.h"
@@ -17,6 +18,7 @@ class PhysicsWorld2D;
 
 class Rigidbody2D : public Component {
 public:
+    static void Bind(engine::lua::ClassBuilder<Rigidbody2D>& c);
     Rigidbody2D() = default;
     ~Rigidbody2D() override;
 

@@ -1,11 +1,13 @@
 #pragma once
 // A sphere about `center` (local space); a non-uniform scale takes its largest axis.
+#include "engine/lua/BindFwd.h"
 #include "engine/physics/Collider.h"
 
 namespace engine {
 
 class SphereCollider : public Collider {
 public:
+    static void Bind(engine::lua::ClassBuilder<SphereCollider>& c);
     Vector3 center;
     float radius = 0.5f;
 

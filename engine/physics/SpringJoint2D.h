@@ -1,12 +1,14 @@
 #pragma once
 // A spring between the two anchors, at rest at `distance`; frequency (Hz) and dampingRatio set its stiffness
 // relative to the bodies' masses. A frequency of 0 makes the distance rigid.
+#include "engine/lua/BindFwd.h"
 #include "engine/physics/Joint2D.h"
 
 namespace engine {
 
 class SpringJoint2D : public AnchoredJoint2D {
 public:
+    static void Bind(engine::lua::ClassBuilder<SpringJoint2D>& c);
     float distance = 0.005f;
     bool autoConfigureDistance = true; // the distance at the first build becomes the rest length
     float frequency = 1.0f;

@@ -1,11 +1,13 @@
 #pragma once
 // Pulls the anchor of its body towards a world target with a spring of limited force: the drag-to-point joint.
+#include "engine/lua/BindFwd.h"
 #include "engine/physics/Joint2D.h"
 
 namespace engine {
 
 class TargetJoint2D : public Joint2D {
 public:
+    static void Bind(engine::lua::ClassBuilder<TargetJoint2D>& c);
     Vector2 anchor;             // in the object's local space
     Vector2 target;             // world point
     bool autoConfigureTarget = true; // the target starts on the anchor when the joint is first built

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/lua/BindFwd.h"
 #include "engine/math/Color.h"
 #include "engine/math/Matrix4x4.h"
 #include "engine/math/Ray.h"
@@ -25,6 +26,7 @@ enum class DepthTextureMode { None = 0, Depth = 1, DepthNormals = 2, MotionVecto
 
 class Camera : public Component, public ICameraProjection {
 public:
+    static void Bind(engine::lua::ClassBuilder<Camera>& c);
     static constexpr const char* MAIN_CAMERA_TAG = "MainCamera";
 
     bool orthographic = false;

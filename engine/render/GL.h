@@ -2,6 +2,7 @@
 // Immediate-mode drawing into the active render target (RenderTexture::active, or the screen frame): a
 // modelview and a projection matrix with a stack, primitives built vertex by vertex between Begin and End, and
 // the material chosen by SetPass. Each End rasterises its primitive at once.
+#include "engine/lua/BindFwd.h"
 #include "engine/math/Color.h"
 #include "engine/math/Matrix4x4.h"
 #include "engine/math/Rect.h"
@@ -13,6 +14,7 @@ class Material;
 
 class GL {
 public:
+    static void Bind(engine::lua::ClassBuilder<GL>& c);
     static constexpr int LINES = 1;
     static constexpr int LINE_STRIP = 2;
     static constexpr int TRIANGLES = 4;

@@ -1,6 +1,7 @@
 #pragma once
 // Whole-texture copies and textured draws into render targets, and meshes drawn at once with the current
 // immediate-mode matrices and material. A destination of none is the screen frame.
+#include "engine/lua/BindFwd.h"
 #include "engine/math/Color.h"
 #include "engine/math/Matrix4x4.h"
 #include "engine/math/Quaternion.h"
@@ -16,6 +17,7 @@ class Texture;
 
 class Graphics {
 public:
+    static void Bind(engine::lua::ClassBuilder<Graphics>& c);
     static void SetRenderTarget(RenderTexture* target);
     static RenderTexture* activeRenderTarget();
 

@@ -4,6 +4,7 @@
 // object's forward axis looks along.
 #include <vector>
 
+#include "engine/lua/BindFwd.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vector3.h"
 #include "engine/render/Renderer.h"
@@ -14,6 +15,7 @@ enum class LineAlignment { View = 0, TransformZ = 1 };
 
 class LineRenderer : public Renderer {
 public:
+    static void Bind(engine::lua::ClassBuilder<LineRenderer>& c);
     LineRenderer();
 
     std::vector<Vector3> positions;

@@ -3,12 +3,14 @@
 #include <memory>
 
 #include "engine/assets/Mesh.h"
+#include "engine/lua/BindFwd.h"
 #include "engine/scene/Component.h"
 
 namespace engine {
 
 class MeshFilter : public Component {
 public:
+    static void Bind(engine::lua::ClassBuilder<MeshFilter>& c);
     std::shared_ptr<Mesh> sharedMesh;
 
     // The same mesh as sharedMesh (meshes are not copied per object); a new empty mesh when there is none.

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/lua/BindFwd.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vector3.h"
 #include "engine/scene/Component.h"
@@ -30,7 +31,9 @@ struct Particle {
 
 class ParticleSystem : public Component {
 public:
+    static void Bind(engine::lua::ClassBuilder<ParticleSystem>& c);
     struct Burst {
+        static void Bind(engine::lua::ClassBuilder<Burst>& c);
         float time = 0;        // seconds into each cycle of the duration
         int count = 30;
         int cycleCount = 1;    // 0 repeats for the whole cycle

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/assets/Texture.h"
+#include "engine/lua/BindFwd.h"
 #include "engine/render/PixelBuffer.h"
 
 namespace engine {
@@ -27,6 +28,7 @@ enum class RenderTextureFormat {
 
 class RenderTexture : public Texture {
 public:
+    static void Bind(engine::lua::ClassBuilder<RenderTexture>& c);
     static constexpr const char* KIND = "RenderTexture";
 
     // Sizes below 1 or above PixelBuffer::MAX_SIZE make a texture that holds no pixels (and says so once).

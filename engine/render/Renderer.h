@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/assets/Material.h"
+#include "engine/lua/BindFwd.h"
 #include "engine/math/Bounds.h"
 #include "engine/math/Matrix4x4.h"
 #include "engine/render/DrawBatch.h"
@@ -17,6 +18,7 @@ namespace engine {
 
 class Renderer : public Component {
 public:
+    static void Bind(engine::lua::ClassBuilder<Renderer>& c);
     int sortingLayerID = 0;
     int sortingOrder = 0;
     // Kept but not drawn.

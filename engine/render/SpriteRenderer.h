@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/assets/Sprite.h"
+#include "engine/lua/BindFwd.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vector2.h"
 #include "engine/render/Renderer.h"
@@ -14,6 +15,7 @@ enum class SpriteDrawMode { Simple = 0, Sliced = 1, Tiled = 2 };
 
 class SpriteRenderer : public Renderer {
 public:
+    static void Bind(engine::lua::ClassBuilder<SpriteRenderer>& c);
     SpriteRenderer();
 
     std::shared_ptr<Sprite> sprite;

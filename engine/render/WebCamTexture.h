@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/assets/Texture.h"
+#include "engine/lua/BindFwd.h"
 #include "engine/math/Color.h"
 #include "engine/math/Color32.h"
 #include "engine/render/WebCamDevice.h"
@@ -17,6 +18,7 @@ namespace engine {
 
 class WebCamTexture : public Texture {
 public:
+    static void Bind(engine::lua::ClassBuilder<WebCamTexture>& c);
     static constexpr const char* KIND = "WebCamTexture";
     static constexpr int UNSTARTED_SIZE = 16;
     static constexpr int DEFAULT_WIDTH = 640;

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/lua/BindFwd.h"
 #include "engine/runtime/Event.h"
 #include "engine/scene/Component.h"
 #include "engine/video/Mp4Info.h"
@@ -33,6 +34,7 @@ enum class VideoTimeUpdateMode { DSPTime = 0, GameTime = 1, UnscaledGameTime = 2
 
 class VideoPlayer : public Component {
 public:
+    static void Bind(engine::lua::ClassBuilder<VideoPlayer>& c);
     VideoPlayer() = default;
 
     // ---- settings ----
