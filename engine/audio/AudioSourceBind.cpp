@@ -7,6 +7,7 @@ namespace engine {
 
 void AudioSource::Bind(lua::ClassBuilder<AudioSource>& c) {
     c.Base<Component>();
+    c.Property("enabled", &AudioSource::enabled, &AudioSource::SetEnabled);
     c.Property("clip", [](const AudioSource& s) { return s.clip(); }, &AudioSource::SetClip);
     c.Property("volume", &AudioSource::volume, &AudioSource::SetVolume);
     c.Property("pitch", &AudioSource::pitch, &AudioSource::SetPitch);
@@ -38,6 +39,7 @@ void AudioSource::Bind(lua::ClassBuilder<AudioSource>& c) {
 
 void AudioListener::Bind(lua::ClassBuilder<AudioListener>& c) {
     c.Base<Component>();
+    c.Property("enabled", &AudioListener::enabled, &AudioListener::SetEnabled);
     c.StaticProperty("volume", &AudioListener::volume, &AudioListener::SetVolume);
     c.StaticProperty("pause", &AudioListener::pause, &AudioListener::SetPause);
 }

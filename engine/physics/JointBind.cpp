@@ -33,13 +33,16 @@ void SpringJoint::Bind(lua::ClassBuilder<SpringJoint>& c) {
 
 void FixedJoint::Bind(lua::ClassBuilder<FixedJoint>& c) {
     c.Base<Joint>();
+    c.Property("isBuilt", &FixedJoint::isBuilt);
 }
 
 void Joint2D::Bind(lua::ClassBuilder<Joint2D>& c) {
     c.Base<Component>();
     c.Field("connectedBody", &Joint2D::connectedBody);
     c.Field("enableCollision", &Joint2D::enableCollision);
+    c.Property("enabled", &Joint2D::enabled, &Joint2D::SetEnabled);
     c.Property("attachedRigidbody", &Joint2D::attachedRigidbody);
+    c.Property("isBuilt", &Joint2D::isBuilt);
 }
 
 void AnchoredJoint2D::Bind(lua::ClassBuilder<AnchoredJoint2D>& c) {

@@ -142,19 +142,31 @@ void Physics2D::Bind(lua::ClassBuilder<Physics2D>& c) {
 }
 
 namespace {
+int GetMaskOfNames(lua_State* L);
+
+// Whether the value at idx is the class table this function sits in (a call made with ':').
+bool IsOwnClassTable(lua_State* L, int idx) {
+    if (!lua_istable(L, idx)) return false;
+    lua_getfield(L, idx, "GetMask");
+    const bool own = lua_tocfunction(L, -1) == &GetMaskOfNames;
+    lua_pop(L, 1);
+    return own;
+}
+
 // Every string argument, or the strings of a table given alone.
 int GetMaskOfNames(lua_State* L) {
     std::vector<std::string> names;
+    const int first = IsOwnClassTable(L, 1) ? 2 : 1;
     const int n = lua_gettop(L);
-    if (n == 1 && lua_istable(L, 1)) {
-        const auto count = static_cast<lua_Integer>(lua_rawlen(L, 1));
+    if (n == first && lua_istable(L, first)) {
+        const auto count = static_cast<lua_Integer>(lua_rawlen(L, first));
         for (lua_Integer i = 1; i <= count; ++i) {
-            lua_rawgeti(L, 1, i);
+            lua_rawgeti(L, first, i);
             if (lua_type(L, -1) == LUA_TSTRING) names.emplace_back(lua_tostring(L, -1));
             lua_pop(L, 1);
         }
     } else {
-        for (int i = 1; i <= n; ++i) names.emplace_back(luaL_checkstring(L, i));
+        for (int i = first; i <= n; ++i) names.emplace_back(luaL_checkstring(L, i));
     }
     lua_pushinteger(L, LayerMask::GetMask(names));
     return 1;

@@ -5,6 +5,7 @@ namespace engine {
 
 void Camera::Bind(lua::ClassBuilder<Camera>& c) {
     c.Base<Component>();
+    c.Property("enabled", &Camera::enabled, &Camera::SetEnabled);
     c.Field("orthographic", &Camera::orthographic);
     c.Field("orthographicSize", &Camera::orthographicSize);
     c.Field("fieldOfView", &Camera::fieldOfView);

@@ -6,6 +6,7 @@ namespace engine {
 
 void VideoPlayer::Bind(lua::ClassBuilder<VideoPlayer>& c) {
     c.Base<Component>();
+    c.Property("enabled", &VideoPlayer::enabled, &VideoPlayer::SetEnabled);
     c.Property("source", &VideoPlayer::source, &VideoPlayer::SetSource);
     c.Property("url", [](const VideoPlayer& p) { return p.url(); }, &VideoPlayer::SetUrl);
     c.Property("playOnAwake", &VideoPlayer::playOnAwake, &VideoPlayer::SetPlayOnAwake);

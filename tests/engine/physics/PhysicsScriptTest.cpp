@@ -6,10 +6,12 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/CircleCollider2D.h"
+#include "engine/physics/HingeJoint2D.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/physics/SpringJoint2D.h"
 #include "tests/support/EngineScript.h"
 
 namespace physics_test {
@@ -141,6 +143,7 @@ struct ScriptRelay : Component {
         auto fn = state->GetGlobal<engine::LuaFunction>(method);
         if (!fn || !fn->IsValid()) return false;
         if (auto* other = std::any_cast<Collider2D*>(&argument)) fn->Call(*other);
+        else if (auto* collision = std::any_cast<std::shared_ptr<Collision2D>>(&argument)) fn->Call(*collision);
         else return false;
         return true;
     }
@@ -169,6 +172,66 @@ TEST_F(PhysicsScriptTest, ATriggerReachesAScriptSideHandler) {
     EXPECT_EQ(lua.state.GetGlobal<int>("exited"), 1);
 }
 
+TEST_F(PhysicsScriptTest, ACollisionReachesAScriptSideHandlerWithItsContacts) {
+    Physics2D::SetGravity(Vector2::zero);
+    SceneObject* wall = Make("wall", Vector3(0, 0, 0));
+    auto* wallBox = wall->AddComponent<BoxCollider2D>();
+    SceneObject* ball = Make("ball", Vector3(-3, 0, 0));
+    ball->AddComponent<CircleCollider2D>()->radius = 0.25f;
+    ball->AddComponent<Rigidbody2D>()->SetVelocity(Vector2(5, 0));
+    ball->AddComponent<ScriptRelay>()->state = &lua.state;
+    ASSERT_TRUE(lua.state.SetGlobal("wallBox", static_cast<Collider2D*>(wallBox)));
+    ASSERT_TRUE(lua.Run(R"(
+        hits = 0
+        function OnCollisionEnter2D(collision)
+            assert(rawequal(collision.collider, wallBox), "the other side")
+            assert(collision.rigidbody == nil and collision.otherRigidbody ~= nil)
+            assert(collision.contactCount >= 1 and collision.contacts.Count == collision.contactCount)
+            assert(rawequal(collision:GetContact(0).collider, wallBox))
+            assert(collision.gameObject ~= nil)
+            hits = hits + 1
+        end
+    )"));
+    Steps(50);
+    EXPECT_EQ(lua.state.GetGlobal<int>("hits"), 1);
+}
+
+TEST_F(PhysicsScriptTest, JointsAreTiedAndTunedFromScript) {
+    Physics2D::SetGravity(Vector2::zero);
+    SceneObject* anchorObject = Make("anchor", Vector3(0, 0, 0));
+    auto* fixed = anchorObject->AddComponent<Rigidbody2D>();
+    fixed->bodyType = RigidbodyType2D::Static;
+    SceneObject* bob = Make("bob", Vector3(3, 0, 0));
+    bob->AddComponent<Rigidbody2D>();
+    bob->AddComponent<CircleCollider2D>();
+    auto* spring = bob->AddComponent<SpringJoint2D>();
+    auto* hinge = bob->AddComponent<HingeJoint2D>();
+    ASSERT_TRUE(lua.state.SetGlobal("fixed", fixed));
+    ASSERT_TRUE(lua.state.SetGlobal("spring", spring));
+    ASSERT_TRUE(lua.state.SetGlobal("hinge", hinge));
+    ASSERT_TRUE(lua.Run(R"(
+        spring.connectedBody = fixed
+        spring.autoConfigureDistance = false
+        spring.distance = 1
+        spring.frequency = 4
+        spring.dampingRatio = 1
+        assert(rawequal(spring.connectedBody, fixed) and spring.attachedRigidbody ~= nil)
+        local motor = hinge.motor
+        motor.motorSpeed = 45
+        assert(hinge.motor.motorSpeed == 0, "the motor is a copy until it is set back")
+        hinge.motor = motor
+        hinge.useMotor = true
+        hinge.enabled = false
+    )"));
+    EXPECT_EQ(spring->connectedBody.Get(), fixed);
+    EXPECT_FLOAT_EQ(spring->frequency, 4.0f);
+    EXPECT_FLOAT_EQ(hinge->motor.motorSpeed, 45.0f);
+    Steps(100);
+    // The spring pulls the bob in to its rest length of 1.
+    EXPECT_NEAR(bob->transform()->position().x, 1.0f, 0.1f);
+    ASSERT_TRUE(lua.Run("assert(spring.isBuilt and not hinge.isBuilt)"));
+}
+
 TEST_F(PhysicsScriptTest, LayerMasksByNameFromScript) {
     LayerMask::SetLayerName(8, "Props");
     ASSERT_TRUE(lua.Run(R"(
@@ -178,6 +241,7 @@ TEST_F(PhysicsScriptTest, LayerMasksByNameFromScript) {
         assert(LayerMask.GetMask("Default", "Water") == 17)
         assert(LayerMask.GetMask({"Props", "Nowhere"}) == 256)
         assert(LayerMask.GetMask() == 0)
+        assert(LayerMask:GetMask("Water") == 16 and LayerMask:GetMask({"UI"}) == 32, "called with ':'")
         local m = LayerMask(16)
         assert(m.value == 16 and m:Contains(4) and not m:Contains(0))
         assert(not pcall(LayerMask.GetMask, "Water", {}), "names are strings")

@@ -182,6 +182,30 @@ TEST_F(RenderScriptTest, RenderTexturesArePooledAndMadeActiveFromScript) {
     EXPECT_EQ((*held)->width(), 8);
 }
 
+TEST_F(RenderScriptTest, ImmediateModeDrawsAQuadIntoTheActiveTexture) {
+    ASSERT_TRUE(lua.Run(R"(
+        target = RenderTexture(8, 8)
+        target:Create()
+        RenderTexture.active = target
+        GL.PushMatrix()
+        GL.LoadOrtho()
+        GL.Begin(GL.QUADS)
+        GL.Vertex3(0.25, 0.25, 0)
+        GL.Vertex3(0.75, 0.25, 0)
+        GL.Vertex3(0.75, 0.75, 0)
+        GL.Vertex3(0.25, 0.75, 0)
+        GL.End()
+        GL.PopMatrix()
+        RenderTexture.active = nil
+    )"));
+    auto target = lua.state.GetGlobal<std::shared_ptr<engine::RenderTexture>>("target");
+    ASSERT_TRUE(target && *target);
+    EXPECT_EQ((*target)->GetPixel(3, 3), engine::Color::white); // plain drawing in white
+    EXPECT_EQ((*target)->GetPixel(0, 0).a, 0.0f);
+    EXPECT_EQ((*target)->GetPixel(7, 7).a, 0.0f);
+    EXPECT_EQ(engine::RenderTexture::active(), nullptr);
+}
+
 TEST_F(RenderScriptTest, WebCamTexturePlaysTheDevicesFeedOnTheFrameClock) {
     ASSERT_TRUE(lua.Run(R"(
         local devices = WebCamTexture.devices
