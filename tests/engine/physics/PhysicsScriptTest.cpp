@@ -67,6 +67,16 @@ TEST_F(PhysicsScriptTest, RaycastsHitAColliderAndMissThroughALayerMask) {
         local missed, none = Physics.Raycast(Vector3(0, 0, 0), Vector3(0, 0, 1), 100, LayerMask.GetMask("Default"))
         assert(missed == false and none.collider == nil)
         assert(Physics.RaycastAll(Vector3(0, 0, 0), Vector3(0, 0, 1)).Count == 1)
+
+        if Ray then -- the ray forms
+            local ray = Ray(Vector3(0, 0, 0), Vector3(0, 0, 1))
+            local found, h = Physics.Raycast(ray, 100)
+            assert(found and rawequal(h.collider, box3D))
+            assert(Physics.Raycast(ray, 100, LayerMask.GetMask("UI")) == false)
+            local own, oh = box3D:Raycast(ray, 100)
+            assert(own and math.abs(oh.distance - 4.5) < 1e-3)
+            assert(Physics.RaycastAll(ray).Count == 1)
+        end
     )"));
 }
 

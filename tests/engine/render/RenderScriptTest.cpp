@@ -58,6 +58,14 @@ TEST_F(RenderScriptTest, CameraSettingsAndConversionsFromScript) {
         assert(math.abs(back.x - 40) < 1e-3 and math.abs(back.y - 30) < 1e-3)
         local vp = cam:ScreenToViewportPoint(Vector3(20, 15, 0))
         assert(math.abs(vp.x - 0.5) < 1e-3 and math.abs(vp.y - 0.5) < 1e-3)
+        if Ray then -- from the near plane, straight ahead; the 2D point form gives the same ray
+            local ray = cam:ScreenPointToRay(Vector3(5, 6, 0))
+            assert(math.abs(ray.origin.x - 5) < 1e-3 and math.abs(ray.origin.z + 9.5) < 1e-3, "the near plane is at 0.5")
+            assert(math.abs(ray.direction.z - 1) < 1e-5)
+            local flat = cam:ScreenPointToRay(Vector2(5, 6))
+            assert(math.abs(flat.origin.y - 6) < 1e-3)
+            assert(math.abs(cam:ViewportPointToRay(Vector3(0.5, 0.5, 0)).origin.x - 20) < 1e-3)
+        end
     )"));
 }
 
