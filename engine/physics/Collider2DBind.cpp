@@ -58,7 +58,9 @@ void CapsuleCollider2D::Bind(lua::ClassBuilder<CapsuleCollider2D>& c) {
 }
 
 void PhysicsMaterial2D::Bind(lua::ClassBuilder<PhysicsMaterial2D>& c) {
-    c.Constructor([](std::optional<std::string> name) { return std::make_shared<PhysicsMaterial2D>(name.value_or("")); });
+    c.Constructor([](std::optional<std::string> name) {
+        return std::make_shared<PhysicsMaterial2D>(name.value_or(""));
+    });
     c.Field("friction", &PhysicsMaterial2D::friction);
     c.Field("bounciness", &PhysicsMaterial2D::bounciness);
 }

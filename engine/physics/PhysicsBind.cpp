@@ -20,6 +20,7 @@ constexpr QueryTriggerInteraction GLOBAL = QueryTriggerInteraction::UseGlobal;
 float Far(Distance d) { return d.value_or(Mathf::Infinity); }
 float MinDepth(Depth d) { return d.value_or(Physics2D::NEG_INF); }
 float MaxDepth(Depth d) { return d.value_or(Physics2D::POS_INF); }
+int Layers2D(Mask m) { return m.value_or(Physics2D::DefaultRaycastLayers); }
 } // namespace
 
 void Physics::Bind(lua::ClassBuilder<Physics>& c) {
@@ -93,40 +94,40 @@ void Physics2D::Bind(lua::ClassBuilder<Physics2D>& c) {
     c.StaticProperty("autoSimulation", &Physics2D::autoSimulation, &Physics2D::SetAutoSimulation);
 
     c.Static("OverlapPoint", [](Vector2 point, Mask m, Depth lo, Depth hi) {
-        return Physics2D::OverlapPoint(point, m.value_or(DefaultRaycastLayers), MinDepth(lo), MaxDepth(hi));
+        return Physics2D::OverlapPoint(point, Layers2D(m), MinDepth(lo), MaxDepth(hi));
     });
     c.Static("OverlapPointAll", [](Vector2 point, Mask m, Depth lo, Depth hi) {
-        return Physics2D::OverlapPointAll(point, m.value_or(DefaultRaycastLayers), MinDepth(lo), MaxDepth(hi));
+        return Physics2D::OverlapPointAll(point, Layers2D(m), MinDepth(lo), MaxDepth(hi));
     });
     c.Static("OverlapCircle", [](Vector2 point, float radius, Mask m, Depth lo, Depth hi) {
-        return Physics2D::OverlapCircle(point, radius, m.value_or(DefaultRaycastLayers), MinDepth(lo), MaxDepth(hi));
+        return Physics2D::OverlapCircle(point, radius, Layers2D(m), MinDepth(lo), MaxDepth(hi));
     });
     c.Static("OverlapCircleAll", [](Vector2 point, float radius, Mask m, Depth lo, Depth hi) {
-        return Physics2D::OverlapCircleAll(point, radius, m.value_or(DefaultRaycastLayers), MinDepth(lo), MaxDepth(hi));
+        return Physics2D::OverlapCircleAll(point, radius, Layers2D(m), MinDepth(lo), MaxDepth(hi));
     });
     c.Static("OverlapArea", [](Vector2 a, Vector2 b, Mask m, Depth lo, Depth hi) {
-        return Physics2D::OverlapArea(a, b, m.value_or(DefaultRaycastLayers), MinDepth(lo), MaxDepth(hi));
+        return Physics2D::OverlapArea(a, b, Layers2D(m), MinDepth(lo), MaxDepth(hi));
     });
     c.Static("OverlapAreaAll", [](Vector2 a, Vector2 b, Mask m, Depth lo, Depth hi) {
-        return Physics2D::OverlapAreaAll(a, b, m.value_or(DefaultRaycastLayers), MinDepth(lo), MaxDepth(hi));
+        return Physics2D::OverlapAreaAll(a, b, Layers2D(m), MinDepth(lo), MaxDepth(hi));
     });
     c.Static("Raycast", [](Vector2 origin, Vector2 direction, Distance d, Mask m, Depth lo, Depth hi) {
-        return Physics2D::Raycast(origin, direction, Far(d), m.value_or(DefaultRaycastLayers), MinDepth(lo), MaxDepth(hi));
+        return Physics2D::Raycast(origin, direction, Far(d), Layers2D(m), MinDepth(lo), MaxDepth(hi));
     });
     c.Static("RaycastAll", [](Vector2 origin, Vector2 direction, Distance d, Mask m, Depth lo, Depth hi) {
-        return Physics2D::RaycastAll(origin, direction, Far(d), m.value_or(DefaultRaycastLayers), MinDepth(lo), MaxDepth(hi));
+        return Physics2D::RaycastAll(origin, direction, Far(d), Layers2D(m), MinDepth(lo), MaxDepth(hi));
     });
     c.Static("Linecast", [](Vector2 start, Vector2 end, Mask m, Depth lo, Depth hi) {
-        return Physics2D::Linecast(start, end, m.value_or(DefaultRaycastLayers), MinDepth(lo), MaxDepth(hi));
+        return Physics2D::Linecast(start, end, Layers2D(m), MinDepth(lo), MaxDepth(hi));
     });
     c.Static("LinecastAll", [](Vector2 start, Vector2 end, Mask m, Depth lo, Depth hi) {
-        return Physics2D::LinecastAll(start, end, m.value_or(DefaultRaycastLayers), MinDepth(lo), MaxDepth(hi));
+        return Physics2D::LinecastAll(start, end, Layers2D(m), MinDepth(lo), MaxDepth(hi));
     });
     c.Static("GetRayIntersection", [](const Ray& ray, Distance d, Mask m) {
-        return Physics2D::GetRayIntersection(ray, Far(d), m.value_or(DefaultRaycastLayers));
+        return Physics2D::GetRayIntersection(ray, Far(d), Layers2D(m));
     });
     c.Static("GetRayIntersectionAll", [](const Ray& ray, Distance d, Mask m) {
-        return Physics2D::GetRayIntersectionAll(ray, Far(d), m.value_or(DefaultRaycastLayers));
+        return Physics2D::GetRayIntersectionAll(ray, Far(d), Layers2D(m));
     });
     c.Static("IgnoreCollision", [](Collider2D* a, Collider2D* b, std::optional<bool> ignore) {
         Physics2D::IgnoreCollision(a, b, ignore.value_or(true));

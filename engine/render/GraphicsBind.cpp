@@ -34,9 +34,10 @@ void GL::Bind(lua::ClassBuilder<GL>& c) {
     c.Static("TexCoord", &GL::TexCoord);
     c.Static("MultiTexCoord2", &GL::MultiTexCoord2);
     c.Static("Color", &GL::Color);
-    c.Static("Clear", [](bool clearDepth, bool clearColor, const engine::Color& background, std::optional<float> depth) {
-        GL::Clear(clearDepth, clearColor, background, depth.value_or(1.0f));
-    });
+    c.Static("Clear",
+             [](bool clearDepth, bool clearColor, const engine::Color& background, std::optional<float> depth) {
+                 GL::Clear(clearDepth, clearColor, background, depth.value_or(1.0f));
+             });
     c.Static("SetPass", [](const Material* material, std::optional<int> pass) {
         return GL::SetPass(material, pass.value_or(0));
     });
@@ -51,7 +52,8 @@ void Graphics::Bind(lua::ClassBuilder<Graphics>& c) {
     c.Static("Blit", [](const Texture* source, RenderTexture* dest, const Material* material, std::optional<int> pass) {
         Graphics::Blit(source, dest, material, pass.value_or(-1));
     });
-    c.Static("Blit", lua::Overload<void(const Texture*, RenderTexture*, const Vector2&, const Vector2&)>(&Graphics::Blit));
+    using ScaledBlit = void(const Texture*, RenderTexture*, const Vector2&, const Vector2&);
+    c.Static("Blit", lua::Overload<ScaledBlit>(&Graphics::Blit));
     c.Static("DrawTexture", [](const Rect& screenRect, const Texture* texture, const Material* material,
                                std::optional<int> pass) {
         Graphics::DrawTexture(screenRect, texture, material, pass.value_or(-1));

@@ -103,8 +103,8 @@ void ParticleSystem::Bind(lua::ClassBuilder<ParticleSystem>& c) {
                         std::optional<ParticleSystemStopBehavior> behavior) {
         p.Stop(withChildren.value_or(true), behavior.value_or(ParticleSystemStopBehavior::StopEmitting));
     });
-    c.Method("Pause", [](ParticleSystem& p, std::optional<bool> withChildren) { p.Pause(withChildren.value_or(true)); });
-    c.Method("Clear", [](ParticleSystem& p, std::optional<bool> withChildren) { p.Clear(withChildren.value_or(true)); });
+    c.Method("Pause", [](ParticleSystem& p, std::optional<bool> family) { p.Pause(family.value_or(true)); });
+    c.Method("Clear", [](ParticleSystem& p, std::optional<bool> family) { p.Clear(family.value_or(true)); });
     c.Method("Emit", &ParticleSystem::Emit);
     c.Method("Simulate", [](ParticleSystem& p, float t, std::optional<bool> withChildren, std::optional<bool> restart) {
         p.Simulate(t, withChildren.value_or(true), restart.value_or(true));

@@ -59,6 +59,14 @@ public:
         return ::testing::AssertionFailure() << failures;
     }
 
+    // The global names a destroyed object: it reads as null and using `member` raises an error naming the class.
+    ::testing::AssertionResult RaisesOnceDestroyed(const std::string& global, const std::string& className,
+                                                   const std::string& member) const {
+        return Run("local o = " + global + " assert(o:IsNull(), 'IsNull') "
+                   "local ok, err = pcall(function() return o." + member + " end) "
+                   "assert(not ok and err:find(\"'" + member + "' of a destroyed " + className + "\", 1, true), err)");
+    }
+
     engine::LuaState state;
 
 private:

@@ -100,6 +100,22 @@ TEST_F(MediaScriptTest, VideoPlayerEventsReachLuaHandlersOnTheFrameClock) {
     EXPECT_DOUBLE_EQ(player->time(), 3.0);
 }
 
+TEST_F(MediaScriptTest, DestroyedPlayersRaiseNamingTheirClass) {
+    auto* source = SceneObject::Create("speaker")->AddComponent<AudioSource>();
+    auto* player = SceneObject::Create("video")->AddComponent<VideoPlayer>();
+    ASSERT_TRUE(lua.state.SetGlobal("source", source));
+    ASSERT_TRUE(lua.state.SetGlobal("player", player));
+    ASSERT_TRUE(lua.Run("started = player.started"));
+    Object::DestroyImmediate(source->gameObject());
+    Object::DestroyImmediate(player->gameObject());
+    EXPECT_TRUE(lua.RaisesOnceDestroyed("source", "AudioSource", "Play"));
+    EXPECT_TRUE(lua.RaisesOnceDestroyed("player", "VideoPlayer", "isPlaying"));
+    EXPECT_TRUE(lua.Run(R"(
+        local ok, err = pcall(function() started:Add(print) end)
+        assert(not ok and err:find("destroyed"), err)
+    )"));
+}
+
 TEST_F(MediaScriptTest, EveryMediaClassAndEnumIsWalkable) {
     EXPECT_TRUE(lua.Walkable({"AudioSource", "AudioListener", "VideoPlayer", "VideoSource", "VideoRenderMode",
                               "VideoAudioOutputMode", "VideoTimeUpdateMode"}));

@@ -1,6 +1,8 @@
 // Colliders, bodies, queries and contact messages driven from Lua through the engine's classes.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "PhysicsTestSupport.h"
 #include "engine/lua/LuaRef.h"
 #include "engine/physics/BoxCollider.h"
@@ -256,6 +258,29 @@ TEST_F(PhysicsScriptTest, LayerMasksByNameFromScript) {
         assert(m.value == 16 and m:Contains(4) and not m:Contains(0))
         assert(not pcall(LayerMask.GetMask, "Water", {}), "names are strings")
     )"));
+}
+
+TEST_F(PhysicsScriptTest, DestroyedPhysicsComponentsRaiseNamingTheirClass) {
+    struct Case {
+        const char* className;
+        const char* member;
+        std::function<Component*(SceneObject*)> add;
+    };
+    const Case cases[] = {
+        {"BoxCollider2D", "size", [](SceneObject* o) { return o->AddComponent<BoxCollider2D>(); }},
+        {"CircleCollider2D", "isTrigger", [](SceneObject* o) { return o->AddComponent<CircleCollider2D>(); }},
+        {"BoxCollider", "center", [](SceneObject* o) { return o->AddComponent<BoxCollider>(); }},
+        {"Rigidbody2D", "velocity", [](SceneObject* o) { return o->AddComponent<Rigidbody2D>(); }},
+        {"Rigidbody", "AddForce", [](SceneObject* o) { return o->AddComponent<Rigidbody>(); }},
+        {"SpringJoint2D", "frequency", [](SceneObject* o) { return o->AddComponent<SpringJoint2D>(); }},
+        {"HingeJoint2D", "motor", [](SceneObject* o) { return o->AddComponent<HingeJoint2D>(); }},
+    };
+    for (const Case& c : cases) {
+        Component* component = c.add(Make(c.className));
+        ASSERT_TRUE(lua.state.SetGlobal("subject", component));
+        Object::DestroyImmediate(component->gameObject());
+        EXPECT_TRUE(lua.RaisesOnceDestroyed("subject", c.className, c.member)) << c.className;
+    }
 }
 
 TEST_F(PhysicsScriptTest, EveryPhysicsClassAndEnumIsWalkable) {

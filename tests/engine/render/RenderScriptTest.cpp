@@ -1,6 +1,8 @@
 // Cameras, renderers, particle systems and render textures driven from Lua through the engine's classes.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "RenderTestSupport.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/ParticleSystem.h"
@@ -60,7 +62,8 @@ TEST_F(RenderScriptTest, CameraSettingsAndConversionsFromScript) {
         assert(math.abs(vp.x - 0.5) < 1e-3 and math.abs(vp.y - 0.5) < 1e-3)
         if Ray then -- from the near plane, straight ahead; the 2D point form gives the same ray
             local ray = cam:ScreenPointToRay(Vector3(5, 6, 0))
-            assert(math.abs(ray.origin.x - 5) < 1e-3 and math.abs(ray.origin.z + 9.5) < 1e-3, "the near plane is at 0.5")
+            assert(math.abs(ray.origin.x - 5) < 1e-3, ray.origin.x)
+            assert(math.abs(ray.origin.z + 9.5) < 1e-3, "the near plane is at 0.5")
             assert(math.abs(ray.direction.z - 1) < 1e-5)
             local flat = cam:ScreenPointToRay(Vector2(5, 6))
             assert(math.abs(flat.origin.y - 6) < 1e-3)
@@ -81,6 +84,27 @@ TEST_F(RenderScriptTest, ADestroyedCameraRaisesNamingItsClassAndReadsAsNull) {
         assert(not ok and err:find("destroyed"), err)
         assert(Camera.main == nil)
     )"));
+}
+
+TEST_F(RenderScriptTest, DestroyedRenderComponentsRaiseNamingTheirClass) {
+    struct Case {
+        const char* className;
+        const char* member;
+        std::function<engine::Component*(engine::SceneObject*)> add;
+    };
+    using engine::SceneObject;
+    const Case cases[] = {
+        {"SpriteRenderer", "sortingOrder", [](SceneObject* o) { return o->AddComponent<engine::SpriteRenderer>(); }},
+        {"LineRenderer", "SetPosition", [](SceneObject* o) { return o->AddComponent<engine::LineRenderer>(); }},
+        {"ParticleSystem", "main", [](SceneObject* o) { return o->AddComponent<engine::ParticleSystem>(); }},
+        {"Camera", "WorldToScreenPoint", [](SceneObject* o) { return o->AddComponent<Camera>(); }},
+    };
+    for (const Case& c : cases) {
+        engine::Component* component = c.add(engine::SceneObject::Create(c.className));
+        ASSERT_TRUE(lua.state.SetGlobal("subject", component));
+        engine::Object::DestroyImmediate(component->gameObject());
+        EXPECT_TRUE(lua.RaisesOnceDestroyed("subject", c.className, c.member)) << c.className;
+    }
 }
 
 TEST_F(RenderScriptTest, SpriteRendererSortingAndLookSetFromScript) {
