@@ -40,6 +40,10 @@ TEST_F(RenderScriptTest, CameraSettingsAndConversionsFromScript) {
         cam.nearClipPlane = 0.5
         cam.cullingMask = 6
         cam.clearFlags = CameraClearFlags.Depth
+        cam.targetTexture = RenderTexture(64, 32)
+        assert(cam.pixelWidth == 64 and cam.pixelHeight == 32, "a target texture sets the pixels")
+        cam.targetTexture = nil
+        assert(cam.pixelWidth == 40)
     )"));
     EXPECT_FLOAT_EQ(cam->depth(), 3.0f);
     EXPECT_FLOAT_EQ(cam->nearClipPlane(), 0.5f);
@@ -214,7 +218,7 @@ TEST_F(RenderScriptTest, RenderTexturesArePooledAndMadeActiveFromScript) {
     EXPECT_EQ((*held)->width(), 8);
 }
 
-TEST_F(RenderScriptTest, ImmediateModeDrawsAQuadIntoTheActiveTexture) {
+TEST_F(RenderScriptTest, ImmediateModeDrawsAQuadIntoTheActiveTextureAndBlitCopiesIt) {
     ASSERT_TRUE(lua.Run(R"(
         target = RenderTexture(8, 8)
         target:Create()
@@ -229,6 +233,8 @@ TEST_F(RenderScriptTest, ImmediateModeDrawsAQuadIntoTheActiveTexture) {
         GL.End()
         GL.PopMatrix()
         RenderTexture.active = nil
+        copy = RenderTexture(8, 8)
+        Graphics.Blit(target, copy)
     )"));
     auto target = lua.state.GetGlobal<std::shared_ptr<engine::RenderTexture>>("target");
     ASSERT_TRUE(target && *target);
@@ -236,6 +242,10 @@ TEST_F(RenderScriptTest, ImmediateModeDrawsAQuadIntoTheActiveTexture) {
     EXPECT_EQ((*target)->GetPixel(0, 0).a, 0.0f);
     EXPECT_EQ((*target)->GetPixel(7, 7).a, 0.0f);
     EXPECT_EQ(engine::RenderTexture::active(), nullptr);
+    auto copy = lua.state.GetGlobal<std::shared_ptr<engine::RenderTexture>>("copy");
+    ASSERT_TRUE(copy && *copy);
+    EXPECT_EQ((*copy)->GetPixel(3, 3), engine::Color::white);
+    EXPECT_EQ((*copy)->GetPixel(0, 0).a, 0.0f);
 }
 
 TEST_F(RenderScriptTest, WebCamTexturePlaysTheDevicesFeedOnTheFrameClock) {
