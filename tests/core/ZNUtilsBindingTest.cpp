@@ -1,6 +1,8 @@
 // What scripts see of the bridge.
 #include <gtest/gtest.h>
 
+#include "tests/support/TestFiles.h"
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -40,8 +42,7 @@ protected:
     }
     static RuntimeOptions Options() {
         RuntimeOptions options;
-        options.app.streamingAssetsPath =
-            std::filesystem::path(__FILE__).parent_path().parent_path() / "fixtures" / "core" / "shipped";
+        options.app.streamingAssetsPath = test_support::FixturePath("core", "shipped");
         return options;
     }
     std::string Run(const char* code) {

@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path SHIPPED = fs::path(__FILE__).parent_path().parent_path() / "fixtures" / "core" / "shipped";
+const fs::path SHIPPED = test_support::FixturePath("core", "shipped");
 
 struct TempDir : test_support::TempFolder {
     TempDir() : test_support::TempFolder("znstore"), path(Path()) {}
