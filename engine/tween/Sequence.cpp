@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/lua/ClassBuilder.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/tween/TweenManager.h"
+#include "engine/tween/Tweens.h"
 
 namespace engine {
 
@@ -147,6 +149,22 @@ void Sequence::Render(double localTime, bool forward, bool fireCallbacks) {
         for (auto& i : items) visit(i);
     else
         for (auto it = items.rbegin(); it != items.rend(); ++it) visit(*it);
+}
+
+void Sequence::Bind(lua::ClassBuilder<Sequence>& c) {
+    c.Base<Tween>();
+    // `Sequence()` makes one of the current runtime, as Tweens.NewSequence does.
+    c.Constructor([] { return Tweens::NewSequence(); });
+    c.Method("Append", &Sequence::Append);
+    c.Method("Join", &Sequence::Join);
+    c.Method("Insert", &Sequence::Insert);
+    c.Method("Prepend", &Sequence::Prepend);
+    c.Method("AppendInterval", &Sequence::AppendInterval);
+    c.Method("PrependInterval", &Sequence::PrependInterval);
+    c.Method("AppendCallback", &Sequence::AppendCallback);
+    c.Method("InsertCallback", &Sequence::InsertCallback);
+    c.Method("PrependCallback", &Sequence::PrependCallback);
+    c.Method("ItemCount", &Sequence::ItemCount);
 }
 
 } // namespace engine

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 
+#include "engine/lua/BindFwd.h"
 #include "engine/math/AnimationCurve.h"
 #include "engine/runtime/AsyncOperation.h"
 #include "engine/scene/Object.h"
@@ -33,6 +34,7 @@ public:
     using Callback = std::function<void()>;
 
     virtual ~Tween();
+    static void Bind(engine::lua::ClassBuilder<Tween>& c);
     Tween(const Tween&) = delete;
     Tween& operator=(const Tween&) = delete;
 
