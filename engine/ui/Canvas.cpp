@@ -140,7 +140,7 @@ void Canvas::Bind(lua::ClassBuilder<Canvas>& c) {
     c.Property("rootCanvas", &Canvas::rootCanvas);
     c.Property("isRootCanvas", &Canvas::isRootCanvas);
     c.Property("renderOrder", &Canvas::renderOrder);
-    c.Property("worldEventCamera", &Canvas::eventCamera);
+    c.Property("eventCamera", &Canvas::eventCamera);
     c.Property("pixelRect", &Canvas::pixelRect);
     c.Static("ForceUpdateCanvases", &Canvas::ForceUpdateCanvases);
 }

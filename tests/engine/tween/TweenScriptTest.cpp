@@ -52,7 +52,7 @@ protected:
         EXPECT_TRUE(result.ok) << result.error;
         return result.template Get<T>().value_or(T{});
     }
-    Lines Log() { return lua.GetGlobal<Lines>("log").value_or(Lines{}); }
+    Lines Notes() { return lua.GetGlobal<Lines>("log").value_or(Lines{}); }
     void Seconds(float s) {
         for (int i = 0, n = static_cast<int>(s * 60 + 0.5f); i < n; ++i) rt.Step(1.0f / 60);
     }
@@ -75,12 +75,12 @@ TEST_F(TweenScriptTest, AMoveRunsForOneSecondAndCallsTheScriptOnComplete) {
     )");
     Seconds(0.5f);
     EXPECT_NEAR(X(), 5.0f, 1e-3f);
-    EXPECT_EQ(Log(), (Lines{"start"}));
+    EXPECT_EQ(Notes(), (Lines{"start"}));
     EXPECT_TRUE(Get<bool>("tween:IsPlaying()"));
     EXPECT_NEAR(Get<double>("tween:ElapsedPercentage()"), 0.5, 1e-3);
     Seconds(0.5f);
     EXPECT_FLOAT_EQ(X(), 10.0f);
-    EXPECT_EQ(Log(), (Lines{"start", "complete true"}));
+    EXPECT_EQ(Notes(), (Lines{"start", "complete true"}));
     EXPECT_FALSE(Get<bool>("tween:IsActive()")) << "killed after completing";
 
     // The tween is awaitable: its completion operation is done (script routines yield it).
@@ -132,7 +132,7 @@ TEST_F(TweenScriptTest, KillsByIdAndByTarget) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Get<int>(c.call), c.reached) << c.call;
-        EXPECT_EQ(Log(), c.log) << c.call;
+        EXPECT_EQ(Notes(), c.log) << c.call;
     }
     EXPECT_FLOAT_EQ(other->transform()->localPosition().x, 10.0f) << "killed with completion: at the end";
     const float x = X();
@@ -144,7 +144,7 @@ TEST_F(TweenScriptTest, KillsByIdAndByTarget) {
 
 TEST_F(TweenScriptTest, ASequencePlaysItsItemsAndCallbacksInOrder) {
     Run(R"(
-        local s = Sequence()
+        local s = Sequence():SetDelay(0):SetId("seq") -- settings chain on a sequence and answer it
         s:Append(box:DoLocalMoveX(4, 0.5):SetEase(Ease.Linear))
         s:AppendCallback(function() note("moved") end)
         s:AppendInterval(0.25)
@@ -159,12 +159,12 @@ TEST_F(TweenScriptTest, ASequencePlaysItsItemsAndCallbacksInOrder) {
     EXPECT_DOUBLE_EQ(Get<double>("seq:Duration()"), 1.25);
     Seconds(0.25f);
     EXPECT_NEAR(X(), 2.0f, 1e-3f);
-    EXPECT_EQ(Log(), (Lines{"early"}));
+    EXPECT_EQ(Notes(), (Lines{"early"}));
     Seconds(0.5f);
-    EXPECT_EQ(Log(), (Lines{"early", "moved"}));
+    EXPECT_EQ(Notes(), (Lines{"early", "moved"}));
     EXPECT_FLOAT_EQ(box->transform()->localScale().x, 1.0f) << "the scale waits out the interval";
     Seconds(0.5f);
-    EXPECT_EQ(Log(), (Lines{"early", "moved", "done"}));
+    EXPECT_EQ(Notes(), (Lines{"early", "moved", "done"}));
     EXPECT_FLOAT_EQ(box->transform()->localScale().x, 3.0f);
     EXPECT_FLOAT_EQ(box->transform()->localPosition().y, 2.0f);
 }
@@ -199,7 +199,7 @@ TEST_F(TweenScriptTest, AFailingScriptCallbackIsLoggedAndTheOthersGoOn) {
         Tweens.To(function() error("no getter") end, function(v) end, 1, 0.5)
     )");
     Seconds(0.5f);
-    EXPECT_EQ(Log(), (Lines{"other complete"}));
+    EXPECT_EQ(Notes(), (Lines{"other complete"}));
     EXPECT_DOUBLE_EQ(Get<double>("value"), 8.0);
     ASSERT_EQ(errors.size(), 2u);
     EXPECT_NE(errors[0].find("no getter"), std::string::npos) << errors[0];
