@@ -40,7 +40,6 @@ void EventListeners<A...>::Bind(lua::ClassBuilder<EventListeners>& c) {
     // Every handler, C++ ones included, as the toolkit's own event does.
     c.Method("RemoveAllListeners", [](const EventListeners& e) { e.event().Clear(); });
     c.Method("Invoke", [](const EventListeners& e, A... args) { e.event().Invoke(args...); });
-    c.Property("listenerCount", [](const EventListeners& e) { return static_cast<int>(e.event().Count()); });
 }
 
 // `obj.name` answers the listeners of the event member (read-only: the event itself never changes).

@@ -103,7 +103,7 @@ TEST_F(UiScript, AClickReachesTheScriptHandlersUntilTheyAreRemoved) {
     Run("button.onClick:Invoke()");
     EXPECT_EQ(Notes(), (Lines{"first", "second", "second", "second"}));
     Run("button.onClick:RemoveAllListeners()");
-    EXPECT_EQ(Get<int>("button.onClick.listenerCount"), 0);
+    EXPECT_TRUE(button->onClick.Empty());
     Tap(button);
     EXPECT_EQ(Notes().size(), 4u);
 }
