@@ -15,10 +15,12 @@
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/HorizontalLayoutGroup.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/LayoutElement.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "engine/ui/ToggleGroup.h"
 
 namespace uitest {
 
@@ -174,6 +176,56 @@ TEST_F(UiScript, ToggleSliderAndInputFieldEventsCarryTheirValues) {
 
     Tap(toggle);
     EXPECT_EQ(Notes().back(), "toggle false") << "a click flips the toggle and reaches the script";
+}
+
+TEST_F(UiScript, AToggleGroupSetUpFromTheScriptKeepsOneToggleOn) {
+    auto* a = AddTo<Toggle>("A", {-300, 0});
+    auto* b = AddTo<Toggle>("B", {300, 0});
+    auto* group = canvas->gameObject()->AddComponent<ToggleGroup>();
+    ASSERT_TRUE(lua.SetGlobal("a", a));
+    ASSERT_TRUE(lua.SetGlobal("b", b));
+    ASSERT_TRUE(lua.SetGlobal("group", group));
+    Frame();
+    Run(R"(
+        a.onValueChanged:AddListener(function(on) note("a " .. tostring(on)) end)
+        b.onValueChanged:AddListener(function(on) note("b " .. tostring(on)) end)
+        a.group = group
+        b.group = group
+        firstOn = group:GetFirstActiveToggle() == b
+        active = group:ActiveToggles().Count
+    )");
+    EXPECT_EQ(Notes(), (Lines{"a false"})) << "joining the group with b on turned a off";
+    EXPECT_TRUE(Get<bool>("firstOn and active == 1 and a.group == group"));
+    Tap(a);
+    EXPECT_EQ(Notes(), (Lines{"a false", "b false", "a true"}));
+    Run("group.allowSwitchOff = true group:SetAllTogglesOff(false)");
+    EXPECT_FALSE(a->isOn());
+    EXPECT_FALSE(Get<bool>("group:AnyTogglesOn()"));
+    EXPECT_EQ(Notes().size(), 3u) << "switched off without callbacks";
+}
+
+TEST_F(UiScript, AScrollViewIsScrolledFromTheScript) {
+    Image* view = MakeImage("View", canvas, {0, 0}, {200, 200});
+    auto* scroll = view->gameObject()->AddComponent<ScrollRect>();
+    Image* content = MakeImage("Content", view, {0, 0}, {1000, 200});
+    ASSERT_TRUE(lua.SetGlobal("scroll", scroll));
+    ASSERT_TRUE(lua.SetGlobal("content", content->rectTransform()));
+    Frame();
+    Run(R"(
+        scroll.content = content
+        scroll.vertical = false
+        scroll.movementType = ScrollRect.MovementType.Clamped
+        scroll.horizontalNormalizedPosition = 0
+        left = scroll.horizontalNormalizedPosition
+        scroll.horizontalNormalizedPosition = 1
+        right = scroll.horizontalNormalizedPosition
+    )");
+    EXPECT_EQ(scroll->content.Get(), content->rectTransform());
+    EXPECT_FALSE(scroll->vertical);
+    EXPECT_NEAR(Get<double>("left"), 0.0, 1e-4);
+    EXPECT_NEAR(Get<double>("right"), 1.0, 1e-4);
+    EXPECT_NEAR(content->rectTransform()->localPosition().x, -400.0f, 1e-3f) << "the right edge shows";
+    EXPECT_FALSE(Get<bool>("scroll.dragging"));
 }
 
 TEST_F(UiScript, PropertiesAreReadAndWrittenOnTheComponents) {
