@@ -129,6 +129,14 @@ void Sequence::OnKilled() {
         if (item.tween) item.tween->Kill(false);
 }
 
+void Sequence::ReleaseCallbacks() {
+    Tween::ReleaseCallbacks();
+    for (auto& item : m_items) {
+        if (item.tween) item.tween->ReleaseCallbacks();
+        item.callback = nullptr;
+    }
+}
+
 void Sequence::Render(double localTime, bool forward, bool fireCallbacks) {
     auto self = shared_from_this();
     auto items = m_items; // a callback may kill the sequence

@@ -33,6 +33,7 @@ public:
 protected:
     void Apply(float eased, int loopIndex) override;
     void OnKilled() override;
+    void ReleaseCallbacks() override;
 
 private:
     struct Item {

@@ -121,6 +121,9 @@ protected:
     virtual void SetupFrom() {}
     // After the tween has been killed, before OnKill: a sequence kills its items here.
     virtual void OnKilled() {}
+    // Drops the callbacks (and what they hold) of a killed tween once the frame loop lets go of it, so that a
+    // script callback holding its own tween does not keep both alive for the interpreter's life.
+    virtual void ReleaseCallbacks();
     // For a sequence: lengthens the tween as items are added.
     void SetDuration(float duration) { m_duration = duration; }
     float duration() const { return m_duration; }

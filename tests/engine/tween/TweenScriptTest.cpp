@@ -220,6 +220,25 @@ TEST_F(TweenScriptTest, CallbacksOfAClosedInterpreterDoNothing) {
     EXPECT_EQ(Tweens::TotalActiveTweens(), 0);
 }
 
+TEST_F(TweenScriptTest, AFinishedTweenLetsGoOfTheScriptCallbackThatHoldsIt) {
+    Run(R"(
+        for _, make in ipairs({
+            function() return box:DoLocalMoveX(1, 0.25) end,
+            function() return Tweens.To(function() return 0 end, function(v) end, 1, 0.25) end,
+            function() local s = Sequence() s:Append(box:DoScale(2, 0.25)) return s end,
+        }) do
+            local panel = setmetatable({}, {__gc = function() collected = (collected or 0) + 1 end})
+            panel.tween = make():OnComplete(function() panel.done = true end)
+            panel.tween:OnKill(function() note(tostring(panel.done)) end)
+        end
+    )");
+    Seconds(0.5f);
+    lua.FullCollect();
+    lua.FullCollect();
+    EXPECT_EQ(Notes(), (Lines{"true", "true", "true"}));
+    EXPECT_EQ(Get<int>("collected or 0"), 3) << "each panel and its tween are garbage once the tween is done";
+}
+
 TEST_F(TweenScriptTest, EveryTweenTableIsWalkable) {
     const char* names[] = {"Tweens", "Tween", "Sequence", "Ease", "LoopType", "RotateMode"};
     for (const char* name : names) {
