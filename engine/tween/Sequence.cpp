@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/lua/ClassBuilder.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/tween/TweenManager.h"
+#include "engine/tween/Tweens.h"
 
 namespace engine {
 
@@ -127,6 +129,14 @@ void Sequence::OnKilled() {
         if (item.tween) item.tween->Kill(false);
 }
 
+void Sequence::ReleaseCallbacks() {
+    Tween::ReleaseCallbacks();
+    for (auto& item : m_items) {
+        if (item.tween) item.tween->ReleaseCallbacks();
+        item.callback = nullptr;
+    }
+}
+
 void Sequence::Render(double localTime, bool forward, bool fireCallbacks) {
     auto self = shared_from_this();
     auto items = m_items; // a callback may kill the sequence
@@ -147,6 +157,22 @@ void Sequence::Render(double localTime, bool forward, bool fireCallbacks) {
         for (auto& i : items) visit(i);
     else
         for (auto it = items.rbegin(); it != items.rend(); ++it) visit(*it);
+}
+
+void Sequence::Bind(lua::ClassBuilder<Sequence>& c) {
+    c.Base<Tween>();
+    // `Sequence()` makes one of the current runtime, as Tweens.NewSequence does.
+    c.Constructor([] { return Tweens::NewSequence(); });
+    c.Method("Append", &Sequence::Append);
+    c.Method("Join", &Sequence::Join);
+    c.Method("Insert", &Sequence::Insert);
+    c.Method("Prepend", &Sequence::Prepend);
+    c.Method("AppendInterval", &Sequence::AppendInterval);
+    c.Method("PrependInterval", &Sequence::PrependInterval);
+    c.Method("AppendCallback", &Sequence::AppendCallback);
+    c.Method("InsertCallback", &Sequence::InsertCallback);
+    c.Method("PrependCallback", &Sequence::PrependCallback);
+    c.Method("ItemCount", &Sequence::ItemCount);
 }
 
 } // namespace engine

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/lua/BindFwd.h"
 #include "engine/tween/Tween.h"
 
 namespace engine {
@@ -15,6 +16,7 @@ namespace engine {
 class Sequence : public Tween {
 public:
     Sequence();
+    static void Bind(engine::lua::ClassBuilder<Sequence>& c);
 
     std::shared_ptr<Sequence> Append(const TweenPtr& tween);
     std::shared_ptr<Sequence> Join(const TweenPtr& tween);
@@ -31,6 +33,7 @@ public:
 protected:
     void Apply(float eased, int loopIndex) override;
     void OnKilled() override;
+    void ReleaseCallbacks() override;
 
 private:
     struct Item {

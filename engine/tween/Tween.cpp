@@ -313,6 +313,10 @@ void Tween::Kill(bool complete) {
     FinishCompletion();
 }
 
+void Tween::ReleaseCallbacks() {
+    m_onStart = m_onUpdate = m_onStepComplete = m_onComplete = m_onKill = nullptr;
+}
+
 void Tween::KillForGoneTarget() {
     if (m_killed) return;
     m_killed = true;

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 
+#include "engine/lua/BindFwd.h"
 #include "engine/math/AnimationCurve.h"
 #include "engine/runtime/AsyncOperation.h"
 #include "engine/scene/Object.h"
@@ -33,6 +34,7 @@ public:
     using Callback = std::function<void()>;
 
     virtual ~Tween();
+    static void Bind(engine::lua::ClassBuilder<Tween>& c);
     Tween(const Tween&) = delete;
     Tween& operator=(const Tween&) = delete;
 
@@ -119,6 +121,9 @@ protected:
     virtual void SetupFrom() {}
     // After the tween has been killed, before OnKill: a sequence kills its items here.
     virtual void OnKilled() {}
+    // Drops the callbacks (and what they hold) of a killed tween once the frame loop lets go of it, so that a
+    // script callback holding its own tween does not keep both alive for the interpreter's life.
+    virtual void ReleaseCallbacks();
     // For a sequence: lengthens the tween as items are added.
     void SetDuration(float duration) { m_duration = duration; }
     float duration() const { return m_duration; }

@@ -46,6 +46,9 @@ void TweenManager::Update(float deltaTime, float unscaledDeltaTime) {
         t->Advance(t->m_ignoreTimeScale ? unscaledDeltaTime : deltaTime);
         if (t->IsActive() && t->m_complete && t->m_autoKill) t->Kill(false);
     }
+    // No callback runs here, so the dropped tweens can let go of theirs.
+    for (auto& t : m_tweens)
+        if (!t->IsActive()) t->ReleaseCallbacks();
     std::erase_if(m_tweens, [](const TweenPtr& t) { return !t->IsActive() || t->IsInSequence(); });
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <type_traits>
 
+#include "engine/lua/BindFwd.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
@@ -32,6 +33,13 @@ class CanvasGroup;
 
 class Tweens {
 public:
+    static void Bind(engine::lua::ClassBuilder<Tweens>& c);
+    // The shortcuts as methods of the objects they animate: `transform:DoMove(v, 1)`, `image:DoFade(0, 0.5)`.
+    static void BindTransformShortcuts(engine::lua::ClassBuilder<Transform>& c);
+    static void BindRectTransformShortcuts(engine::lua::ClassBuilder<RectTransform>& c);
+    static void BindGraphicShortcuts(engine::lua::ClassBuilder<Graphic>& c);
+    static void BindCanvasGroupShortcuts(engine::lua::ClassBuilder<CanvasGroup>& c);
+
     // ---- generic ----
     // Tweens any float, Vector2, Vector3, Color or Quaternion through a getter and a setter.
     template <class T, class Getter, class Setter>

@@ -100,6 +100,12 @@ protected:
         if (m_setter) m_setter(m_snapping ? Traits::Snap(m_start) : m_start);
     }
 
+    void ReleaseCallbacks() override {
+        Tween::ReleaseCallbacks();
+        m_getter = nullptr;
+        m_setter = nullptr;
+    }
+
     void Apply(float eased, int loopIndex) override {
         if (!m_setter) return;
         T from = m_start;

@@ -1,5 +1,8 @@
 #include "engine/ui/Button.h"
 
+#include "engine/lua/ClassBuilder.h"
+#include "engine/ui/EventListenersBind.h"
+
 namespace engine {
 
 void Button::Press() {
@@ -13,5 +16,10 @@ void Button::OnPointerClick(PointerEventData& eventData) {
 }
 
 void Button::OnSubmit(BaseEventData&) { Press(); }
+
+void Button::Bind(lua::ClassBuilder<Button>& c) {
+    c.Base<Selectable>();
+    ListenersProperty(c, "onClick", &Button::onClick);
+}
 
 } // namespace engine

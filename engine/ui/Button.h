@@ -1,5 +1,6 @@
 #pragma once
 // A selectable that raises onClick when clicked (pressed and released on it) or submitted while interactable.
+#include "engine/lua/BindFwd.h"
 #include "engine/runtime/Event.h"
 #include "engine/ui/Selectable.h"
 
@@ -7,6 +8,7 @@ namespace engine {
 
 class Button : public Selectable, public IPointerClickHandler, public ISubmitHandler {
 public:
+    static void Bind(engine::lua::ClassBuilder<Button>& c);
     Event<> onClick;
 
     void OnPointerClick(PointerEventData& eventData) override;

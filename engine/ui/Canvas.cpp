@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/lua/ClassBuilder.h"
 #include "engine/runtime/Screen.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/CanvasRegistry.h"
@@ -121,6 +122,27 @@ void Canvas::UpdatePlacement() {
 
 void Canvas::ForceUpdateCanvases() {
     if (CanvasRegistry* reg = CanvasRegistry::Current()) reg->UpdateAll();
+}
+
+void Canvas::Bind(lua::ClassBuilder<Canvas>& c) {
+    c.Base<UIBehaviour>();
+    c.Property("renderMode", &Canvas::renderMode, &Canvas::SetRenderMode);
+    c.Field("worldCamera", &Canvas::worldCamera);
+    c.Field("planeDistance", &Canvas::planeDistance);
+    c.Field("pixelPerfect", &Canvas::pixelPerfect);
+    c.Field("referencePixelsPerUnit", &Canvas::referencePixelsPerUnit);
+    c.Field("targetDisplay", &Canvas::targetDisplay);
+    c.Field("overrideSorting", &Canvas::overrideSorting);
+    c.Property("sortingOrder", &Canvas::sortingOrder, &Canvas::SetSortingOrder);
+    c.Property("sortingLayerID", &Canvas::sortingLayerID, &Canvas::SetSortingLayerID);
+    c.Property("sortingLayerName", &Canvas::sortingLayerName, &Canvas::SetSortingLayerName);
+    c.Property("scaleFactor", &Canvas::scaleFactor, &Canvas::SetScaleFactor);
+    c.Property("rootCanvas", &Canvas::rootCanvas);
+    c.Property("isRootCanvas", &Canvas::isRootCanvas);
+    c.Property("renderOrder", &Canvas::renderOrder);
+    c.Property("eventCamera", &Canvas::eventCamera);
+    c.Property("pixelRect", &Canvas::pixelRect);
+    c.Static("ForceUpdateCanvases", &Canvas::ForceUpdateCanvases);
 }
 
 } // namespace engine

@@ -8,6 +8,7 @@
 #include <string>
 #include <type_traits>
 
+#include "engine/lua/BindFwd.h"
 #include "engine/math/Rect.h"
 #include "engine/scene/Ref.h"
 #include "engine/serial/FieldSerializer.h"
@@ -19,6 +20,7 @@ enum class RenderMode { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1, WorldSpac
 
 class Canvas : public UIBehaviour {
 public:
+    static void Bind(engine::lua::ClassBuilder<Canvas>& c);
     Canvas() = default;
 
     RenderMode renderMode() const { return m_renderMode; }

@@ -1,5 +1,6 @@
 #include "engine/ui/CanvasGroup.h"
 
+#include "engine/lua/ClassBuilder.h"
 #include "engine/math/Mathf.h"
 #include "engine/scene/SceneObject.h"
 
@@ -64,6 +65,14 @@ void CanvasGroup::NotifyChanged() {
         for (Component* c : comps)
             if (auto* b = dynamic_cast<UIBehaviour*>(c)) b->OnCanvasGroupChanged();
     });
+}
+
+void CanvasGroup::Bind(lua::ClassBuilder<CanvasGroup>& c) {
+    c.Base<UIBehaviour>();
+    c.Property("alpha", &CanvasGroup::alpha, &CanvasGroup::SetAlpha);
+    c.Property("interactable", &CanvasGroup::interactable, &CanvasGroup::SetInteractable);
+    c.Property("blocksRaycasts", &CanvasGroup::blocksRaycasts, &CanvasGroup::SetBlocksRaycasts);
+    c.Property("ignoreParentGroups", &CanvasGroup::ignoreParentGroups, &CanvasGroup::SetIgnoreParentGroups);
 }
 
 } // namespace engine

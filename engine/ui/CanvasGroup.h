@@ -1,6 +1,7 @@
 #pragma once
 // Opacity, interactivity and pointer blocking for a whole UI subtree. Groups multiply with the groups above
 // them unless ignoreParentGroups is set.
+#include "engine/lua/BindFwd.h"
 #include "engine/ui/ICanvasRaycastFilter.h"
 #include "engine/ui/UIBehaviour.h"
 
@@ -10,6 +11,7 @@ class SceneObject;
 
 class CanvasGroup : public UIBehaviour, public ICanvasRaycastFilter {
 public:
+    static void Bind(engine::lua::ClassBuilder<CanvasGroup>& c);
     float alpha() const { return m_alpha; }
     void SetAlpha(float value);
     bool interactable() const { return m_interactable; }

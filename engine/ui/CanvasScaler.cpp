@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/lua/ClassBuilder.h"
 #include "engine/math/Mathf.h"
 #include "engine/runtime/Screen.h"
 #include "engine/scene/SceneObject.h"
@@ -82,6 +83,30 @@ void CanvasScaler::OnDisable() {
         c->SetScaleFactor(1.0f);
         c->referencePixelsPerUnit = 100.0f;
     }
+}
+
+void CanvasScaler::Bind(lua::ClassBuilder<CanvasScaler>& c) {
+    c.Base<UIBehaviour>();
+    c.Enum<ScaleMode>("ScaleMode", {{"ConstantPixelSize", ScaleMode::ConstantPixelSize},
+                                    {"ScaleWithScreenSize", ScaleMode::ScaleWithScreenSize},
+                                    {"ConstantPhysicalSize", ScaleMode::ConstantPhysicalSize}});
+    c.Enum<ScreenMatchMode>("ScreenMatchMode", {{"MatchWidthOrHeight", ScreenMatchMode::MatchWidthOrHeight},
+                                                {"Expand", ScreenMatchMode::Expand},
+                                                {"Shrink", ScreenMatchMode::Shrink}});
+    c.Enum<Unit>("Unit", {{"Centimeters", Unit::Centimeters}, {"Millimeters", Unit::Millimeters},
+                          {"Inches", Unit::Inches}, {"Points", Unit::Points}, {"Picas", Unit::Picas}});
+    c.Field("uiScaleMode", &CanvasScaler::uiScaleMode);
+    c.Field("referencePixelsPerUnit", &CanvasScaler::referencePixelsPerUnit);
+    c.Field("scaleFactor", &CanvasScaler::scaleFactor);
+    c.Field("referenceResolution", &CanvasScaler::referenceResolution);
+    c.Field("screenMatchMode", &CanvasScaler::screenMatchMode);
+    c.Field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight);
+    c.Field("physicalUnit", &CanvasScaler::physicalUnit);
+    c.Field("fallbackScreenDPI", &CanvasScaler::fallbackScreenDPI);
+    c.Field("defaultSpriteDPI", &CanvasScaler::defaultSpriteDPI);
+    c.Field("dynamicPixelsPerUnit", &CanvasScaler::dynamicPixelsPerUnit);
+    c.Method("ComputeScaleFactor", &CanvasScaler::ComputeScaleFactor);
+    c.Method("Handle", &CanvasScaler::Handle);
 }
 
 } // namespace engine

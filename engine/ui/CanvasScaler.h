@@ -1,5 +1,6 @@
 #pragma once
 // Sets the scale factor of the root canvas on its object, so that the UI keeps its size across screens.
+#include "engine/lua/BindFwd.h"
 #include "engine/math/Vector2.h"
 #include "engine/ui/UIBehaviour.h"
 
@@ -9,6 +10,7 @@ class Canvas;
 
 class CanvasScaler : public UIBehaviour {
 public:
+    static void Bind(engine::lua::ClassBuilder<CanvasScaler>& c);
     enum class ScaleMode { ConstantPixelSize = 0, ScaleWithScreenSize = 1, ConstantPhysicalSize = 2 };
     enum class ScreenMatchMode { MatchWidthOrHeight = 0, Expand = 1, Shrink = 2 };
     enum class Unit { Centimeters = 0, Millimeters = 1, Inches = 2, Points = 3, Picas = 4 };

@@ -1,10 +1,13 @@
 #pragma once
 // The tints a selectable shows in each of its states, and how fast it fades between them.
+#include "engine/lua/BindFwd.h"
 #include "engine/math/Color.h"
 
 namespace engine {
 
 struct ColorBlock {
+    static void Bind(engine::lua::ClassBuilder<ColorBlock>& c);
+
     Color normalColor{1, 1, 1, 1};
     Color highlightedColor{0.9607843f, 0.9607843f, 0.9607843f, 1};
     Color pressedColor{0.7843137f, 0.7843137f, 0.7843137f, 1};

@@ -1,5 +1,6 @@
 #pragma once
 // Sizes its own rect to what its content asks for (minimum or preferred size), per axis.
+#include "engine/lua/BindFwd.h"
 #include "engine/ui/LayoutInterfaces.h"
 #include "engine/ui/UIBehaviour.h"
 
@@ -7,6 +8,7 @@ namespace engine {
 
 class ContentSizeFitter : public UIBehaviour, public ILayoutSelfController {
 public:
+    static void Bind(engine::lua::ClassBuilder<ContentSizeFitter>& c);
     enum class FitMode { Unconstrained = 0, MinSize = 1, PreferredSize = 2 };
 
     FitMode horizontalFit = FitMode::Unconstrained;

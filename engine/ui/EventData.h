@@ -3,6 +3,7 @@
 // the navigation record.
 #include <vector>
 
+#include "engine/lua/BindFwd.h"
 #include "engine/math/Vector2.h"
 #include "engine/scene/Ref.h"
 #include "engine/ui/RaycastResult.h"
@@ -17,6 +18,7 @@ enum class MoveDirection { Left = 0, Up = 1, Right = 2, Down = 3, None = 4 };
 
 class BaseEventData {
 public:
+    static void Bind(engine::lua::ClassBuilder<BaseEventData>& c);
     explicit BaseEventData(EventSystem* eventSystem = nullptr) : m_eventSystem(eventSystem) {}
     virtual ~BaseEventData() = default;
 
@@ -43,6 +45,7 @@ public:
 
 class PointerEventData : public BaseEventData {
 public:
+    static void Bind(engine::lua::ClassBuilder<PointerEventData>& c);
     enum class InputButton { Left = 0, Right = 1, Middle = 2 };
     enum class FramePressState { Pressed = 0, Released = 1, PressedAndReleased = 2, NotChanged = 3 };
 

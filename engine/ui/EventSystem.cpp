@@ -1,7 +1,10 @@
 #include "engine/ui/EventSystem.h"
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 
+#include "engine/lua/ClassBuilder.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/SceneObject.h"
@@ -174,6 +177,31 @@ void EventSystem::Update() {
     if (chosen) ChangeEventModule(chosen);
     // A module that just became active processes this frame too, so the first press is not lost.
     if (BaseInputModule* m = m_currentInputModule.Get()) Runtime::Guard("Input module", [m] { m->Process(); });
+}
+
+void EventSystem::Bind(lua::ClassBuilder<EventSystem>& c) {
+    c.Base<UIBehaviour>();
+    c.StaticProperty(
+        "current", [] { return EventSystem::current.Get(); }, [](EventSystem* e) { EventSystem::SetCurrent(e); });
+    c.Static("SetCurrent", &EventSystem::SetCurrent);
+    c.Field("pixelDragThreshold", &EventSystem::pixelDragThreshold);
+    c.Field("sendNavigationEvents", &EventSystem::sendNavigationEvents);
+    c.Field("firstSelectedGameObject", &EventSystem::firstSelectedGameObject);
+    c.Property("currentSelectedGameObject", &EventSystem::currentSelectedGameObject);
+    c.Property("alreadySelecting", &EventSystem::alreadySelecting);
+    c.Property("currentInputModule", &EventSystem::currentInputModule);
+    c.Property("isFocused", &EventSystem::isFocused);
+    c.Method("SetSelectedGameObject", [](EventSystem& e, SceneObject* selected) { e.SetSelectedGameObject(selected); });
+    c.Method("IsPointerOverGameObject", [](const EventSystem& e, std::optional<int> pointerId) {
+        return e.IsPointerOverGameObject(pointerId.value_or(-1));
+    });
+    // Answers the hits as a list, best first.
+    c.Method("RaycastAll", [](EventSystem& e, const PointerEventData& data) {
+        std::vector<RaycastResult> hits;
+        e.RaycastAll(data, hits);
+        return hits;
+    });
+    c.Static("RaycastComparer", &EventSystem::RaycastComparer);
 }
 
 } // namespace engine

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/lua/BindFwd.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/EventData.h"
@@ -18,6 +19,7 @@ class SceneObject;
 
 class EventSystem : public UIBehaviour {
 public:
+    static void Bind(engine::lua::ClassBuilder<EventSystem>& c);
     // EventSystem::current reads like a pointer to the current runtime's event system (none when there is
     // none); reaching through it when there is none throws NullReferenceError.
     struct CurrentAccessor {

@@ -1,7 +1,10 @@
 #include "engine/ui/Graphic.h"
 
+#include <optional>
+
 #include "engine/assets/Material.h"
 #include "engine/assets/Texture2D.h"
+#include "engine/lua/ClassBuilder.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Canvas.h"
@@ -199,6 +202,32 @@ void Graphic::OnDestroy() {
             reg->UnregisterCanvasElementForRebuild(this);
             reg->StopFade(this);
         }
+}
+
+void Graphic::Bind(lua::ClassBuilder<Graphic>& c) {
+    c.Base<UIBehaviour>();
+    c.Property("color", &Graphic::color, &Graphic::SetColor);
+    c.Property("raycastTarget", &Graphic::raycastTarget, &Graphic::SetRaycastTarget);
+    c.Field("raycastPadding", &Graphic::raycastPadding);
+    c.Property("material", &Graphic::material, &Graphic::SetMaterial);
+    c.Property("materialForRendering", &Graphic::materialForRendering);
+    c.Property("mainTexture", &Graphic::mainTexture);
+    c.Property("canvas", &Graphic::canvas);
+    c.Property("depth", &Graphic::depth);
+    c.Method("SetAllDirty", &Graphic::SetAllDirty);
+    c.Method("SetVerticesDirty", &Graphic::SetVerticesDirty);
+    c.Method("SetMaterialDirty", &Graphic::SetMaterialDirty);
+    c.Method("SetLayoutDirty", &Graphic::SetLayoutDirty);
+    c.Method("SetNativeSize", &Graphic::SetNativeSize);
+    c.Method("GetPixelAdjustedRect", &Graphic::GetPixelAdjustedRect);
+    c.Method("PixelAdjustPoint", &Graphic::PixelAdjustPoint);
+    c.Method("Raycast", &Graphic::Raycast);
+    c.Method("CrossFadeColor", [](Graphic& g, const Color& target, float duration, bool ignoreTimeScale, bool useAlpha,
+                                  std::optional<bool> useRGB) {
+        g.CrossFadeColor(target, duration, ignoreTimeScale, useAlpha, useRGB.value_or(true));
+    });
+    c.Method("CrossFadeAlpha", &Graphic::CrossFadeAlpha);
+    c.Property("inheritedAlpha", &Graphic::inheritedAlpha);
 }
 
 } // namespace engine

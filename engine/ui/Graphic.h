@@ -7,6 +7,7 @@
 
 #include "engine/assets/Material.h"
 #include "engine/assets/Texture2D.h"
+#include "engine/lua/BindFwd.h"
 #include "engine/math/Color.h"
 #include "engine/math/Rect.h"
 #include "engine/math/Vector4.h"
@@ -25,6 +26,7 @@ class Texture2D;
 
 class Graphic : public UIBehaviour, public ICanvasElement {
 public:
+    static void Bind(engine::lua::ClassBuilder<Graphic>& c);
     Graphic() = default;
 
     static std::shared_ptr<Material> defaultGraphicMaterial();

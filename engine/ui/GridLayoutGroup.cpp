@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 
+#include "engine/lua/ClassBuilder.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
@@ -99,6 +100,22 @@ void GridLayoutGroup::SetCellsAlongAxis(int axis) {
         SetChildAlongAxis(m_rectChildren[static_cast<size_t>(i)], 0, start.x + (cellSize.x + spacing.x) * px, cellSize.x, 1.0f);
         SetChildAlongAxis(m_rectChildren[static_cast<size_t>(i)], 1, start.y + (cellSize.y + spacing.y) * py, cellSize.y, 1.0f);
     }
+}
+
+void GridLayoutGroup::Bind(lua::ClassBuilder<GridLayoutGroup>& c) {
+    c.Base<LayoutGroup>();
+    c.Enum<Corner>("Corner", {{"UpperLeft", Corner::UpperLeft}, {"UpperRight", Corner::UpperRight},
+                              {"LowerLeft", Corner::LowerLeft}, {"LowerRight", Corner::LowerRight}});
+    c.Enum<Axis>("Axis", {{"Horizontal", Axis::Horizontal}, {"Vertical", Axis::Vertical}});
+    c.Enum<Constraint>("Constraint", {{"Flexible", Constraint::Flexible},
+                                      {"FixedColumnCount", Constraint::FixedColumnCount},
+                                      {"FixedRowCount", Constraint::FixedRowCount}});
+    c.Field("startCorner", &GridLayoutGroup::startCorner);
+    c.Field("startAxis", &GridLayoutGroup::startAxis);
+    c.Field("cellSize", &GridLayoutGroup::cellSize);
+    c.Field("spacing", &GridLayoutGroup::spacing);
+    c.Field("constraint", &GridLayoutGroup::constraint);
+    c.Field("constraintCount", &GridLayoutGroup::constraintCount);
 }
 
 } // namespace engine

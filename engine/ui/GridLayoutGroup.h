@@ -1,6 +1,7 @@
 #pragma once
 // Children in cells of one size, filled row by row (or column by column) from a start corner; the number of
 // columns or rows may be fixed, else as many fit as the rect allows.
+#include "engine/lua/BindFwd.h"
 #include "engine/math/Vector2.h"
 #include "engine/ui/LayoutGroup.h"
 
@@ -8,6 +9,7 @@ namespace engine {
 
 class GridLayoutGroup : public LayoutGroup {
 public:
+    static void Bind(engine::lua::ClassBuilder<GridLayoutGroup>& c);
     enum class Corner { UpperLeft = 0, UpperRight = 1, LowerLeft = 2, LowerRight = 3 };
     enum class Axis { Horizontal = 0, Vertical = 1 };
     enum class Constraint { Flexible = 0, FixedColumnCount = 1, FixedRowCount = 2 };

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 
+#include "engine/lua/ClassBuilder.h"
 #include "engine/math/Mathf.h"
+#include "engine/ui/HorizontalLayoutGroup.h"
 #include "engine/ui/LayoutUtility.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/VerticalLayoutGroup.h"
 
 namespace engine {
 
@@ -113,6 +116,26 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, bool isVert
         }
         pos += childSize * scale + spacing;
     }
+}
+
+void HorizontalOrVerticalLayoutGroup::Bind(lua::ClassBuilder<HorizontalOrVerticalLayoutGroup>& c) {
+    c.Base<LayoutGroup>();
+    c.Field("spacing", &HorizontalOrVerticalLayoutGroup::spacing);
+    c.Field("childForceExpandWidth", &HorizontalOrVerticalLayoutGroup::childForceExpandWidth);
+    c.Field("childForceExpandHeight", &HorizontalOrVerticalLayoutGroup::childForceExpandHeight);
+    c.Field("childControlWidth", &HorizontalOrVerticalLayoutGroup::childControlWidth);
+    c.Field("childControlHeight", &HorizontalOrVerticalLayoutGroup::childControlHeight);
+    c.Field("childScaleWidth", &HorizontalOrVerticalLayoutGroup::childScaleWidth);
+    c.Field("childScaleHeight", &HorizontalOrVerticalLayoutGroup::childScaleHeight);
+    c.Field("reverseArrangement", &HorizontalOrVerticalLayoutGroup::reverseArrangement);
+}
+
+void HorizontalLayoutGroup::Bind(lua::ClassBuilder<HorizontalLayoutGroup>& c) {
+    c.Base<HorizontalOrVerticalLayoutGroup>();
+}
+
+void VerticalLayoutGroup::Bind(lua::ClassBuilder<VerticalLayoutGroup>& c) {
+    c.Base<HorizontalOrVerticalLayoutGroup>();
 }
 
 } // namespace engine

@@ -3,12 +3,14 @@
 // their minimum and preferred sizes and share the surplus by their flexible sizes; across it they fill the
 // padded rect when flexible, else take their preferred size. Without childControl a child keeps its size and
 // is only placed; childForceExpand makes every child at least flexible 1.
+#include "engine/lua/BindFwd.h"
 #include "engine/ui/LayoutGroup.h"
 
 namespace engine {
 
 class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
 public:
+    static void Bind(engine::lua::ClassBuilder<HorizontalOrVerticalLayoutGroup>& c);
     float spacing = 0;
     bool childForceExpandWidth = true;
     bool childForceExpandHeight = true;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/assets/Sprite.h"
+#include "engine/lua/ClassBuilder.h"
 #include "engine/math/Mathf.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -319,6 +320,41 @@ void Image::GenerateTiledSprite(VertexHelper& vh) {
     AddQuad(vh, o + Vector2(0, yMax), o + Vector2(xMin, r.height), c, Vector2(outer.x, uvMax.y), Vector2(uvMin.x, outer.w));
     AddQuad(vh, o + Vector2(xMax, yMax), o + Vector2(r.width, r.height), c, Vector2(uvMax.x, uvMax.y),
             Vector2(outer.z, outer.w));
+}
+
+void Image::Bind(lua::ClassBuilder<Image>& c) {
+    c.Base<MaskableGraphic>();
+    c.Enum<Type>("Type", {{"Simple", Type::Simple}, {"Sliced", Type::Sliced}, {"Tiled", Type::Tiled},
+                          {"Filled", Type::Filled}});
+    c.Enum<FillMethod>("FillMethod", {{"Horizontal", FillMethod::Horizontal}, {"Vertical", FillMethod::Vertical},
+                                      {"Radial90", FillMethod::Radial90}, {"Radial180", FillMethod::Radial180},
+                                      {"Radial360", FillMethod::Radial360}});
+    c.Enum<OriginHorizontal>("OriginHorizontal", {{"Left", OriginHorizontal::Left}, {"Right", OriginHorizontal::Right}});
+    c.Enum<OriginVertical>("OriginVertical", {{"Bottom", OriginVertical::Bottom}, {"Top", OriginVertical::Top}});
+    c.Enum<Origin90>("Origin90", {{"BottomLeft", Origin90::BottomLeft}, {"TopLeft", Origin90::TopLeft},
+                                  {"TopRight", Origin90::TopRight}, {"BottomRight", Origin90::BottomRight}});
+    c.Enum<Origin180>("Origin180", {{"Bottom", Origin180::Bottom}, {"Left", Origin180::Left}, {"Top", Origin180::Top},
+                                    {"Right", Origin180::Right}});
+    c.Enum<Origin360>("Origin360", {{"Bottom", Origin360::Bottom}, {"Right", Origin360::Right}, {"Top", Origin360::Top},
+                                    {"Left", Origin360::Left}});
+    c.Property("sprite", &Image::sprite, &Image::SetSprite);
+    c.Property("overrideSprite", &Image::overrideSprite, &Image::SetOverrideSprite);
+    c.Property("type", &Image::type, &Image::SetType);
+    c.Property("preserveAspect", &Image::preserveAspect, &Image::SetPreserveAspect);
+    c.Property("fillCenter", &Image::fillCenter, &Image::SetFillCenter);
+    c.Property("fillMethod", &Image::fillMethod, &Image::SetFillMethod);
+    c.Property("fillAmount", &Image::fillAmount, &Image::SetFillAmount);
+    c.Property("fillClockwise", &Image::fillClockwise, &Image::SetFillClockwise);
+    c.Property("fillOrigin", &Image::fillOrigin, &Image::SetFillOrigin);
+    c.Property("useSpriteMesh", &Image::useSpriteMesh, &Image::SetUseSpriteMesh);
+    c.Property("pixelsPerUnitMultiplier", &Image::pixelsPerUnitMultiplier, &Image::SetPixelsPerUnitMultiplier);
+    c.Field("alphaHitTestMinimumThreshold", &Image::alphaHitTestMinimumThreshold);
+    c.Property("hasBorder", &Image::hasBorder);
+    c.Property("pixelsPerUnit", &Image::pixelsPerUnit);
+    c.Property("minWidth", &Image::minWidth);
+    c.Property("preferredWidth", &Image::preferredWidth);
+    c.Property("minHeight", &Image::minHeight);
+    c.Property("preferredHeight", &Image::preferredHeight);
 }
 
 } // namespace engine

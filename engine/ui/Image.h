@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/assets/Sprite.h"
+#include "engine/lua/BindFwd.h"
 #include "engine/math/Vector4.h"
 #include "engine/ui/ICanvasRaycastFilter.h"
 #include "engine/ui/ILayoutElement.h"
@@ -17,6 +18,7 @@ class Sprite;
 
 class Image : public MaskableGraphic, public ICanvasRaycastFilter, public ILayoutElement {
 public:
+    static void Bind(engine::lua::ClassBuilder<Image>& c);
     enum class Type { Simple = 0, Sliced = 1, Tiled = 2, Filled = 3 };
     enum class FillMethod { Horizontal = 0, Vertical = 1, Radial90 = 2, Radial180 = 3, Radial360 = 4 };
     enum class OriginHorizontal { Left = 0, Right = 1 };

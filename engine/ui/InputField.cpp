@@ -1,6 +1,8 @@
 #include "engine/ui/InputField.h"
 
 #include "engine/input/Input.h"
+#include "engine/lua/ClassBuilder.h"
+#include "engine/ui/EventListenersBind.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
 
@@ -113,6 +115,27 @@ void InputField::OnEnable() {
 void InputField::OnDisable() {
     m_focused = false;
     Selectable::OnDisable();
+}
+
+void InputField::Bind(lua::ClassBuilder<InputField>& c) {
+    c.Base<Selectable>();
+    c.Enum<LineType>("LineType", {{"SingleLine", LineType::SingleLine}, {"MultiLineSubmit", LineType::MultiLineSubmit},
+                                  {"MultiLineNewline", LineType::MultiLineNewline}});
+    c.Property("text", &InputField::text, &InputField::SetText);
+    c.Method("SetTextWithoutNotify", &InputField::SetTextWithoutNotify);
+    c.Field("characterLimit", &InputField::characterLimit);
+    c.Field("lineType", &InputField::lineType);
+    c.Field("readOnly", &InputField::readOnly);
+    c.Field("textComponent", &InputField::textComponent);
+    c.Field("placeholder", &InputField::placeholder);
+    c.Property("isFocused", &InputField::isFocused);
+    c.Method("ActivateInputField", &InputField::ActivateInputField);
+    c.Method("DeactivateInputField", &InputField::DeactivateInputField);
+    c.Method("ProcessText", &InputField::ProcessText);
+    ListenersProperty(c, "onValueChanged", &InputField::onValueChanged);
+    ListenersProperty(c, "onEndEdit", &InputField::onEndEdit);
+    ListenersProperty(c, "onSubmit", &InputField::onSubmit);
+    ListenersProperty(c, "onSelect", &InputField::onSelect);
 }
 
 } // namespace engine

@@ -4,6 +4,7 @@
 // field); deselecting, Return or Escape end the edit (onEndEdit).
 #include <string>
 
+#include "engine/lua/BindFwd.h"
 #include "engine/runtime/Event.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
@@ -15,6 +16,7 @@ class Graphic;
 
 class InputField : public Selectable, public IPointerClickHandler, public ISubmitHandler, public IUpdateSelectedHandler {
 public:
+    static void Bind(engine::lua::ClassBuilder<InputField>& c);
     enum class LineType { SingleLine = 0, MultiLineSubmit = 1, MultiLineNewline = 2 };
 
     const std::string& text() const { return m_text; }

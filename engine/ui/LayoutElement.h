@@ -1,6 +1,7 @@
 #pragma once
 // Overrides the sizes its object reports to layout; a negative value leaves that size to the other
 // components (images, texts, groups). Its priority (1) beats theirs (0).
+#include "engine/lua/BindFwd.h"
 #include "engine/ui/ILayoutElement.h"
 #include "engine/ui/LayoutInterfaces.h"
 #include "engine/ui/UIBehaviour.h"
@@ -9,6 +10,7 @@ namespace engine {
 
 class LayoutElement : public UIBehaviour, public ILayoutElement, public ILayoutIgnorer {
 public:
+    static void Bind(engine::lua::ClassBuilder<LayoutElement>& c);
     bool ignoreLayoutValue = false;
     float minWidthValue = -1;
     float minHeightValue = -1;

@@ -1,5 +1,6 @@
 #include "engine/ui/LayoutGroup.h"
 
+#include "engine/lua/ClassBuilder.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/RectTransform.h"
@@ -64,6 +65,31 @@ void LayoutGroup::SetChildAlongAxis(RectTransform* rect, int axis, float pos, fl
         anchored[axis] = target;
         rect->SetAnchoredPosition(anchored);
     }
+}
+
+void RectOffset::Bind(lua::ClassBuilder<RectOffset>& c) {
+    c.ValueType();
+    c.Constructor<>();
+    c.Constructor([](int left, int right, int top, int bottom) { return RectOffset{left, right, top, bottom}; });
+    c.Field("left", &RectOffset::left);
+    c.Field("right", &RectOffset::right);
+    c.Field("top", &RectOffset::top);
+    c.Field("bottom", &RectOffset::bottom);
+    c.Property("horizontal", &RectOffset::horizontal);
+    c.Property("vertical", &RectOffset::vertical);
+}
+
+void LayoutGroup::Bind(lua::ClassBuilder<LayoutGroup>& c) {
+    c.Base<UIBehaviour>();
+    c.Field("padding", &LayoutGroup::padding);
+    c.Field("childAlignment", &LayoutGroup::childAlignment);
+    c.Property("minWidth", &LayoutGroup::minWidth);
+    c.Property("preferredWidth", &LayoutGroup::preferredWidth);
+    c.Property("flexibleWidth", &LayoutGroup::flexibleWidth);
+    c.Property("minHeight", &LayoutGroup::minHeight);
+    c.Property("preferredHeight", &LayoutGroup::preferredHeight);
+    c.Property("flexibleHeight", &LayoutGroup::flexibleHeight);
+    c.Property("layoutPriority", &LayoutGroup::layoutPriority);
 }
 
 } // namespace engine

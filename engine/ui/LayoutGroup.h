@@ -3,6 +3,7 @@
 // aligned by childAlignment, and reports the sizes the arrangement needs to its own parent's layout.
 #include <vector>
 
+#include "engine/lua/BindFwd.h"
 #include "engine/ui/ILayoutElement.h"
 #include "engine/ui/LayoutInterfaces.h"
 #include "engine/ui/RectOffset.h"
@@ -15,6 +16,7 @@ class RectTransform;
 
 class LayoutGroup : public UIBehaviour, public ILayoutElement, public ILayoutGroup {
 public:
+    static void Bind(engine::lua::ClassBuilder<LayoutGroup>& c);
     RectOffset padding;
     TextAnchor childAlignment = TextAnchor::UpperLeft;
 

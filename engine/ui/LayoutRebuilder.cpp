@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/lua/ClassBuilder.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/ILayoutElement.h"
@@ -116,6 +117,10 @@ void LayoutRebuilder::RebuildAll() {
     };
     std::stable_sort(roots.begin(), roots.end(), [&](RectTransform* a, RectTransform* b) { return depth(a) < depth(b); });
     for (RectTransform* root : roots) ForceRebuildLayoutImmediate(root);
+}
+
+void LayoutRebuilder::Bind(lua::ClassBuilder<LayoutRebuilder>& c) {
+    c.Static("ForceRebuildLayoutImmediate", &LayoutRebuilder::ForceRebuildLayoutImmediate);
 }
 
 } // namespace engine

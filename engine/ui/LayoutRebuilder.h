@@ -4,6 +4,7 @@
 // Every frame the canvas update lays out the subtrees of the enabled layout controllers.
 #include <vector>
 
+#include "engine/lua/BindFwd.h"
 #include "engine/scene/Ref.h"
 
 namespace engine {
@@ -13,6 +14,7 @@ class RectTransform;
 
 class LayoutRebuilder {
 public:
+    static void Bind(engine::lua::ClassBuilder<LayoutRebuilder>& c);
     static void ForceRebuildLayoutImmediate(RectTransform* layoutRoot);
     // The controller's object, or the highest parent above it whose layout group includes it.
     static RectTransform* LayoutRootOf(Component* controller);

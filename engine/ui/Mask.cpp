@@ -1,6 +1,8 @@
 #include "engine/ui/Mask.h"
 
+#include "engine/lua/ClassBuilder.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/MaskableGraphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RectTransformUtility.h"
@@ -34,6 +36,13 @@ void Mask::OnDisable() {
         g->isMaskingGraphic = false;
         g->SetMaterialDirty();
     }
+}
+
+void Mask::Bind(lua::ClassBuilder<Mask>& c) {
+    c.Base<UIBehaviour>();
+    c.Property("showMaskGraphic", &Mask::showMaskGraphic, &Mask::SetShowMaskGraphic);
+    c.Property("graphic", &Mask::graphic);
+    c.Method("MaskEnabled", &Mask::MaskEnabled);
 }
 
 } // namespace engine

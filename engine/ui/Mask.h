@@ -1,6 +1,7 @@
 #pragma once
 // Clips the graphics below it to the rect of its object, whose graphic gives the mask's shape; the mask's own
 // graphic is drawn only when showMaskGraphic is set. Headless, the shape is the rect.
+#include "engine/lua/BindFwd.h"
 #include "engine/ui/ICanvasRaycastFilter.h"
 #include "engine/ui/UIBehaviour.h"
 
@@ -10,6 +11,7 @@ class Graphic;
 
 class Mask : public UIBehaviour, public ICanvasRaycastFilter {
 public:
+    static void Bind(engine::lua::ClassBuilder<Mask>& c);
     bool showMaskGraphic() const { return m_showMaskGraphic; }
     void SetShowMaskGraphic(bool value);
     Graphic* graphic() const;

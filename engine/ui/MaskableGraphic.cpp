@@ -1,5 +1,8 @@
 #include "engine/ui/MaskableGraphic.h"
 
+#include "engine/lua/ClassBuilder.h"
+#include "engine/ui/EventListenersBind.h"
+
 namespace engine {
 
 void MaskableGraphic::SetMaskable(bool value) {
@@ -32,6 +35,14 @@ void MaskableGraphic::OnDisable() {
         m_culledByMask = false;
         m_canvasRenderer.cull = false;
     }
+}
+
+void MaskableGraphic::Bind(lua::ClassBuilder<MaskableGraphic>& c) {
+    c.Base<Graphic>();
+    c.Property("maskable", &MaskableGraphic::maskable, &MaskableGraphic::SetMaskable);
+    c.Field("isMaskingGraphic", &MaskableGraphic::isMaskingGraphic);
+    c.Property("culledByMask", &MaskableGraphic::culledByMask);
+    ListenersProperty(c, "onCullStateChanged", &MaskableGraphic::onCullStateChanged);
 }
 
 } // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 // A graphic that masks above it clip: outside their rect it is not hit, and entirely outside it is culled.
+#include "engine/lua/BindFwd.h"
 #include "engine/runtime/Event.h"
 #include "engine/ui/Graphic.h"
 
@@ -7,6 +8,7 @@ namespace engine {
 
 class MaskableGraphic : public Graphic {
 public:
+    static void Bind(engine::lua::ClassBuilder<MaskableGraphic>& c);
     bool maskable() const { return m_maskable; }
     void SetMaskable(bool value);
     // Set on the graphic of a Mask's object.

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/assets/Texture.h"
+#include "engine/lua/ClassBuilder.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
@@ -42,6 +43,12 @@ void RawImage::OnPopulateMesh(VertexHelper& vh) {
     vh.AddVert(Vector3(r.xMax(), r.yMin()), c, Vector2(u.xMax(), u.yMin()));
     vh.AddTriangle(0, 1, 2);
     vh.AddTriangle(2, 3, 0);
+}
+
+void RawImage::Bind(lua::ClassBuilder<RawImage>& c) {
+    c.Base<MaskableGraphic>();
+    c.Property("texture", &RawImage::texture, &RawImage::SetTexture);
+    c.Property("uvRect", &RawImage::uvRect, &RawImage::SetUVRect);
 }
 
 } // namespace engine

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/assets/Texture.h"
+#include "engine/lua/BindFwd.h"
 #include "engine/math/Rect.h"
 #include "engine/ui/MaskableGraphic.h"
 
@@ -10,6 +11,7 @@ namespace engine {
 
 class RawImage : public MaskableGraphic {
 public:
+    static void Bind(engine::lua::ClassBuilder<RawImage>& c);
     std::shared_ptr<Texture> texture() const { return m_texture; }
     void SetTexture(std::shared_ptr<Texture> t);
     Rect uvRect() const { return m_uvRect; }

@@ -2,6 +2,7 @@
 // One hit of a pointer raycast, with what the event system sorts hits by.
 #include <climits>
 
+#include "engine/lua/BindFwd.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 #include "engine/scene/Ref.h"
@@ -13,6 +14,8 @@ class BaseRaycaster;
 class Component;
 
 struct RaycastResult {
+    static void Bind(engine::lua::ClassBuilder<RaycastResult>& c);
+
     Ref<SceneObject> gameObject;
     // The raycaster that found the hit: none for a canvas hit-tested without a raycaster component.
     BaseRaycaster* module = nullptr;

@@ -1,5 +1,6 @@
 #include "engine/ui/RectMask2D.h"
 
+#include "engine/lua/ClassBuilder.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGraphics.h"
 #include "engine/ui/RectTransform.h"
@@ -21,6 +22,12 @@ Rect RectMask2D::canvasRect() const {
 bool RectMask2D::IsRaycastLocationValid(const Vector2& screenPoint, const Component* eventCamera) const {
     if (!isActiveAndEnabled()) return true;
     return RectTransformUtility::RectangleContainsScreenPoint(rectTransform(), screenPoint, eventCamera, padding);
+}
+
+void RectMask2D::Bind(lua::ClassBuilder<RectMask2D>& c) {
+    c.Base<UIBehaviour>();
+    c.Field("padding", &RectMask2D::padding);
+    c.Property("canvasRect", &RectMask2D::canvasRect);
 }
 
 } // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 // Clips the graphics below it to its rect (shrunk by padding: left, bottom, right, top); needs no graphic.
+#include "engine/lua/BindFwd.h"
 #include "engine/math/Rect.h"
 #include "engine/math/Vector4.h"
 #include "engine/ui/ICanvasRaycastFilter.h"
@@ -9,6 +10,7 @@ namespace engine {
 
 class RectMask2D : public UIBehaviour, public ICanvasRaycastFilter {
 public:
+    static void Bind(engine::lua::ClassBuilder<RectMask2D>& c);
     Vector4 padding;
 
     // The clip rect in the root canvas's local space, padding applied.

@@ -1,9 +1,12 @@
 #pragma once
 // Padding inside a rect: left, right, top and bottom, in canvas units.
+#include "engine/lua/BindFwd.h"
 
 namespace engine {
 
 struct RectOffset {
+    static void Bind(engine::lua::ClassBuilder<RectOffset>& c);
+
     int left = 0;
     int right = 0;
     int top = 0;

@@ -1,5 +1,8 @@
 #include "engine/ui/RectTransform.h"
 
+#include <vector>
+
+#include "engine/lua/ClassBuilder.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/UIBehaviour.h"
 
@@ -211,6 +214,33 @@ void RectTransform::NotifyDimensionsChanged() {
     auto comps = o->components();
     for (Component* c : comps)
         if (auto* b = dynamic_cast<UIBehaviour*>(c)) b->OnRectTransformDimensionsChange();
+}
+
+void RectTransform::Bind(lua::ClassBuilder<RectTransform>& c) {
+    c.Base<Transform>();
+    c.Enum<Edge>("Edge", {{"Left", Edge::Left}, {"Right", Edge::Right}, {"Top", Edge::Top}, {"Bottom", Edge::Bottom}});
+    c.Enum<Axis>("Axis", {{"Horizontal", Axis::Horizontal}, {"Vertical", Axis::Vertical}});
+    c.Property("anchorMin", &RectTransform::anchorMin, &RectTransform::SetAnchorMin);
+    c.Property("anchorMax", &RectTransform::anchorMax, &RectTransform::SetAnchorMax);
+    c.Property("pivot", &RectTransform::pivot, &RectTransform::SetPivot);
+    c.Property("sizeDelta", &RectTransform::sizeDelta, &RectTransform::SetSizeDelta);
+    c.Property("anchoredPosition", &RectTransform::anchoredPosition, &RectTransform::SetAnchoredPosition);
+    c.Property("anchoredPosition3D", &RectTransform::anchoredPosition3D, &RectTransform::SetAnchoredPosition3D);
+    c.Property("offsetMin", &RectTransform::offsetMin, &RectTransform::SetOffsetMin);
+    c.Property("offsetMax", &RectTransform::offsetMax, &RectTransform::SetOffsetMax);
+    c.Property("rect", &RectTransform::rect);
+    // The four corners as a list (bottom-left, top-left, top-right, bottom-right).
+    c.Method("GetLocalCorners", [](const RectTransform& r) {
+        auto corners = r.GetLocalCorners();
+        return std::vector<Vector3>(corners.begin(), corners.end());
+    });
+    c.Method("GetWorldCorners", [](const RectTransform& r) {
+        auto corners = r.GetWorldCorners();
+        return std::vector<Vector3>(corners.begin(), corners.end());
+    });
+    c.Method("SetSizeWithCurrentAnchors", &RectTransform::SetSizeWithCurrentAnchors);
+    c.Method("SetInsetAndSizeFromParentEdge", &RectTransform::SetInsetAndSizeFromParentEdge);
+    c.Method("ForceUpdateRectTransforms", &RectTransform::ForceUpdateRectTransforms);
 }
 
 } // namespace engine

@@ -8,6 +8,7 @@
 #include <array>
 #include <type_traits>
 
+#include "engine/lua/BindFwd.h"
 #include "engine/math/Rect.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
@@ -18,6 +19,7 @@ namespace engine {
 
 class RectTransform : public Transform {
 public:
+    static void Bind(engine::lua::ClassBuilder<RectTransform>& c);
     enum class Edge { Left = 0, Right = 1, Top = 2, Bottom = 3 };
     enum class Axis { Horizontal = 0, Vertical = 1 };
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/lua/ClassBuilder.h"
 #include "engine/math/Plane.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Canvas.h"
@@ -103,6 +104,22 @@ void RectTransformUtility::FlipLayoutOnAxis(RectTransform* rect, int axis, bool 
     amax[axis] = 1.0f - t;
     rect->SetAnchorMin(amin);
     rect->SetAnchorMax(amax);
+}
+
+void RectTransformUtility::Bind(lua::ClassBuilder<RectTransformUtility>& c) {
+    c.Static("ScreenPointToRay", &RectTransformUtility::ScreenPointToRay);
+    c.Static("WorldToScreenPoint", &RectTransformUtility::WorldToScreenPoint);
+    // The converted point comes back after the flag: `local ok, p = ...(rect, screenPoint, camera)`.
+    c.Static("ScreenPointToWorldPointInRectangle", &RectTransformUtility::ScreenPointToWorldPointInRectangle);
+    c.Static("ScreenPointToLocalPointInRectangle", &RectTransformUtility::ScreenPointToLocalPointInRectangle);
+    c.Static("RectangleContainsScreenPoint",
+             [](const RectTransform* rect, const Vector2& point, const Component* camera) {
+                 return RectTransformUtility::RectangleContainsScreenPoint(rect, point, camera);
+             });
+    c.Static("RectangleContainsScreenPoint", &RectTransformUtility::RectangleContainsScreenPoint);
+    c.Static("PixelAdjustPoint", &RectTransformUtility::PixelAdjustPoint);
+    c.Static("PixelAdjustRect", &RectTransformUtility::PixelAdjustRect);
+    c.Static("FlipLayoutOnAxis", &RectTransformUtility::FlipLayoutOnAxis);
 }
 
 } // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 // Conversions between screen points and rect transforms. A camera of none means a screen-space overlay,
 // whose world units are screen pixels.
+#include "engine/lua/BindFwd.h"
 #include "engine/math/Ray.h"
 #include "engine/math/Rect.h"
 #include "engine/math/Vector2.h"
@@ -15,6 +16,7 @@ class Canvas;
 
 class RectTransformUtility {
 public:
+    static void Bind(engine::lua::ClassBuilder<RectTransformUtility>& c);
     // The ray through a screen point: the camera's, or straight into the screen for an overlay.
     static Ray ScreenPointToRay(const Component* camera, const Vector2& screenPoint);
     static Vector2 WorldToScreenPoint(const Component* camera, const Vector3& worldPoint);

@@ -2,12 +2,14 @@
 
 #include <cmath>
 
+#include "engine/lua/ClassBuilder.h"
 #include "engine/math/Mathf.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/runtime/Time.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasUpdateRegistry.h"
+#include "engine/ui/EventListenersBind.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RectTransformUtility.h"
 
@@ -265,6 +267,32 @@ void ScrollRect::SetNormalizedPosition(float value, int axis) {
         m_velocity[axis] = 0;
         UpdateBounds();
     }
+}
+
+void ScrollRect::Bind(lua::ClassBuilder<ScrollRect>& c) {
+    c.Base<UIBehaviour>();
+    c.Enum<MovementType>("MovementType", {{"Unrestricted", MovementType::Unrestricted},
+                                          {"Elastic", MovementType::Elastic}, {"Clamped", MovementType::Clamped}});
+    c.Field("content", &ScrollRect::content);
+    c.Field("viewport", &ScrollRect::viewport);
+    c.Field("horizontal", &ScrollRect::horizontal);
+    c.Field("vertical", &ScrollRect::vertical);
+    c.Field("movementType", &ScrollRect::movementType);
+    c.Field("elasticity", &ScrollRect::elasticity);
+    c.Field("inertia", &ScrollRect::inertia);
+    c.Field("decelerationRate", &ScrollRect::decelerationRate);
+    c.Field("scrollSensitivity", &ScrollRect::scrollSensitivity);
+    c.Property("velocity", &ScrollRect::velocity, &ScrollRect::SetVelocity);
+    c.Property("dragging", &ScrollRect::dragging);
+    c.Property("normalizedPosition", &ScrollRect::normalizedPosition,
+               [](ScrollRect& s, const Vector2& v) { s.SetNormalizedPosition(v); });
+    c.Property("horizontalNormalizedPosition", &ScrollRect::horizontalNormalizedPosition,
+               &ScrollRect::SetHorizontalNormalizedPosition);
+    c.Property("verticalNormalizedPosition", &ScrollRect::verticalNormalizedPosition,
+               &ScrollRect::SetVerticalNormalizedPosition);
+    c.Property("viewRect", &ScrollRect::viewRect);
+    c.Method("StopMovement", &ScrollRect::StopMovement);
+    ListenersProperty(c, "onValueChanged", &ScrollRect::onValueChanged);
 }
 
 } // namespace engine

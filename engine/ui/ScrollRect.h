@@ -3,6 +3,7 @@
 // it, and after release it keeps its velocity (inertia, decaying by decelerationRate per second) and springs
 // back inside the viewport (Elastic) or is held inside (Clamped). The drag handlers, the late update and the
 // layout rebuild are virtual so that a paged view can take them over.
+#include "engine/lua/BindFwd.h"
 #include "engine/math/Vector2.h"
 #include "engine/runtime/Event.h"
 #include "engine/scene/Ref.h"
@@ -23,6 +24,7 @@ class ScrollRect : public UIBehaviour,
                    public IScrollHandler,
                    public ICanvasElement {
 public:
+    static void Bind(engine::lua::ClassBuilder<ScrollRect>& c);
     enum class MovementType { Unrestricted = 0, Elastic = 1, Clamped = 2 };
 
     Ref<RectTransform> content;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/lua/ClassBuilder.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/CanvasGroup.h"
@@ -153,6 +154,48 @@ void Selectable::OnSelect(BaseEventData&) {
 void Selectable::OnDeselect(BaseEventData&) {
     m_hasSelection = false;
     EvaluateAndTransitionToSelectionState();
+}
+
+void ColorBlock::Bind(lua::ClassBuilder<ColorBlock>& c) {
+    c.ValueType();
+    c.Constructor<>();
+    c.Field("normalColor", &ColorBlock::normalColor);
+    c.Field("highlightedColor", &ColorBlock::highlightedColor);
+    c.Field("pressedColor", &ColorBlock::pressedColor);
+    c.Field("selectedColor", &ColorBlock::selectedColor);
+    c.Field("disabledColor", &ColorBlock::disabledColor);
+    c.Field("colorMultiplier", &ColorBlock::colorMultiplier);
+    c.Field("fadeDuration", &ColorBlock::fadeDuration);
+    c.StaticProperty("defaultColorBlock", &ColorBlock::defaultColorBlock);
+}
+
+void SpriteState::Bind(lua::ClassBuilder<SpriteState>& c) {
+    c.ValueType();
+    c.Constructor<>();
+    c.Field("highlightedSprite", &SpriteState::highlightedSprite);
+    c.Field("pressedSprite", &SpriteState::pressedSprite);
+    c.Field("selectedSprite", &SpriteState::selectedSprite);
+    c.Field("disabledSprite", &SpriteState::disabledSprite);
+}
+
+void Selectable::Bind(lua::ClassBuilder<Selectable>& c) {
+    c.Base<UIBehaviour>();
+    c.Enum<Transition>("Transition", {{"None", Transition::None}, {"ColorTint", Transition::ColorTint},
+                                      {"SpriteSwap", Transition::SpriteSwap}, {"Animation", Transition::Animation}});
+    c.Enum<SelectionState>("SelectionState", {{"Normal", SelectionState::Normal},
+                                              {"Highlighted", SelectionState::Highlighted},
+                                              {"Pressed", SelectionState::Pressed},
+                                              {"Selected", SelectionState::Selected},
+                                              {"Disabled", SelectionState::Disabled}});
+    c.Property("interactable", &Selectable::interactable, &Selectable::SetInteractable);
+    c.Field("transition", &Selectable::transition);
+    c.Field("colors", &Selectable::colors);
+    c.Field("spriteState", &Selectable::spriteState);
+    c.Field("targetGraphic", &Selectable::targetGraphic);
+    c.Method("IsInteractable", &Selectable::IsInteractable);
+    c.Property("currentSelectionState", &Selectable::currentSelectionState);
+    c.Method("Select", &Selectable::Select);
+    c.StaticProperty("allSelectablesArray", &Selectable::allSelectablesArray);
 }
 
 } // namespace engine

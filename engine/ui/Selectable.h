@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/assets/Sprite.h"
+#include "engine/lua/BindFwd.h"
 #include "engine/scene/Ref.h"
 #include "engine/ui/ColorBlock.h"
 #include "engine/ui/EventInterfaces.h"
@@ -18,6 +19,8 @@ class Graphic;
 class Sprite;
 
 struct SpriteState {
+    static void Bind(engine::lua::ClassBuilder<SpriteState>& c);
+
     std::shared_ptr<Sprite> highlightedSprite;
     std::shared_ptr<Sprite> pressedSprite;
     std::shared_ptr<Sprite> selectedSprite;
@@ -40,6 +43,7 @@ class Selectable : public UIBehaviour,
                    public ISelectHandler,
                    public IDeselectHandler {
 public:
+    static void Bind(engine::lua::ClassBuilder<Selectable>& c);
     enum class Transition { None = 0, ColorTint = 1, SpriteSwap = 2, Animation = 3 };
     enum class SelectionState { Normal = 0, Highlighted = 1, Pressed = 2, Selected = 3, Disabled = 4 };
 

@@ -2,8 +2,10 @@
 
 #include <cmath>
 
+#include "engine/lua/ClassBuilder.h"
 #include "engine/math/Mathf.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/ui/EventListenersBind.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RectTransformUtility.h"
 
@@ -128,5 +130,21 @@ void Slider::OnDrag(PointerEventData& eventData) {
 }
 
 void Slider::OnInitializePotentialDrag(PointerEventData& eventData) { eventData.useDragThreshold = false; }
+
+void Slider::Bind(lua::ClassBuilder<Slider>& c) {
+    c.Base<Selectable>();
+    c.Enum<Direction>("Direction", {{"LeftToRight", Direction::LeftToRight}, {"RightToLeft", Direction::RightToLeft},
+                                    {"BottomToTop", Direction::BottomToTop}, {"TopToBottom", Direction::TopToBottom}});
+    c.Field("fillRect", &Slider::fillRect);
+    c.Field("handleRect", &Slider::handleRect);
+    c.Property("direction", &Slider::direction, &Slider::SetDirection);
+    c.Property("minValue", &Slider::minValue, &Slider::SetMinValue);
+    c.Property("maxValue", &Slider::maxValue, &Slider::SetMaxValue);
+    c.Property("wholeNumbers", &Slider::wholeNumbers, &Slider::SetWholeNumbers);
+    c.Property("value", &Slider::value, &Slider::SetValue);
+    c.Property("normalizedValue", &Slider::normalizedValue, &Slider::SetNormalizedValue);
+    c.Method("SetValueWithoutNotify", &Slider::SetValueWithoutNotify);
+    ListenersProperty(c, "onValueChanged", &Slider::onValueChanged);
+}
 
 } // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 // A value between minValue and maxValue set by pressing or dragging along the slider; the fill rect and the
 // handle rect follow the value.
+#include "engine/lua/BindFwd.h"
 #include "engine/math/Vector2.h"
 #include "engine/runtime/Event.h"
 #include "engine/ui/RectTransform.h"
@@ -12,6 +13,7 @@ class RectTransform;
 
 class Slider : public Selectable, public IDragHandler, public IInitializePotentialDragHandler {
 public:
+    static void Bind(engine::lua::ClassBuilder<Slider>& c);
     enum class Direction { LeftToRight = 0, RightToLeft = 1, BottomToTop = 2, TopToBottom = 3 };
 
     Ref<RectTransform> fillRect;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/assets/Font.h"
+#include "engine/lua/ClassBuilder.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
@@ -270,6 +271,27 @@ void Text::OnPopulateMesh(VertexHelper& vh) {
             x += a;
         }
     }
+}
+
+void Text::Bind(lua::ClassBuilder<Text>& c) {
+    c.Base<MaskableGraphic>();
+    c.Property("text", &Text::text, &Text::SetText);
+    c.Property("font", &Text::font, &Text::SetFont);
+    c.Property("fontSize", &Text::fontSize, &Text::SetFontSize);
+    c.Field("fontStyle", &Text::fontStyle);
+    c.Property("lineSpacing", &Text::lineSpacing, &Text::SetLineSpacing);
+    c.Property("supportRichText", &Text::supportRichText, &Text::SetSupportRichText);
+    c.Property("alignment", &Text::alignment, &Text::SetAlignment);
+    c.Field("alignByGeometry", &Text::alignByGeometry);
+    c.Property("horizontalOverflow", &Text::horizontalOverflow, &Text::SetHorizontalOverflow);
+    c.Property("verticalOverflow", &Text::verticalOverflow, &Text::SetVerticalOverflow);
+    c.Property("resizeTextForBestFit", &Text::resizeTextForBestFit, &Text::SetResizeTextForBestFit);
+    c.Field("resizeTextMinSize", &Text::resizeTextMinSize);
+    c.Field("resizeTextMaxSize", &Text::resizeTextMaxSize);
+    c.Property("cachedFontSize", &Text::cachedFontSize);
+    c.Property("preferredWidth", &Text::preferredWidth);
+    c.Property("preferredHeight", &Text::preferredHeight);
+    c.Static("StripRichText", [](const std::string& text) { return Text::StripRichText(text); });
 }
 
 } // namespace engine

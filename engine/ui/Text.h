@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/assets/Font.h"
+#include "engine/lua/BindFwd.h"
 #include "engine/ui/ILayoutElement.h"
 #include "engine/ui/MaskableGraphic.h"
 #include "engine/ui/TextAnchor.h"
@@ -18,6 +19,7 @@ class Font;
 
 class Text : public MaskableGraphic, public ILayoutElement {
 public:
+    static void Bind(engine::lua::ClassBuilder<Text>& c);
     struct Line {
         std::string text;
         float width = 0;

@@ -1,5 +1,7 @@
 #include "engine/ui/Toggle.h"
 
+#include "engine/lua/ClassBuilder.h"
+#include "engine/ui/EventListenersBind.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/ToggleGroup.h"
 
@@ -59,5 +61,16 @@ void Toggle::OnDisable() {
 }
 
 void Toggle::Start() { PlayEffect(true); }
+
+void Toggle::Bind(lua::ClassBuilder<Toggle>& c) {
+    c.Base<Selectable>();
+    c.Enum<ToggleTransition>("ToggleTransition", {{"None", ToggleTransition::None}, {"Fade", ToggleTransition::Fade}});
+    c.Property("isOn", &Toggle::isOn, &Toggle::SetIsOn);
+    c.Method("SetIsOnWithoutNotify", &Toggle::SetIsOnWithoutNotify);
+    c.Property("group", &Toggle::group, &Toggle::SetGroup);
+    c.Field("graphic", &Toggle::graphic);
+    c.Field("toggleTransition", &Toggle::toggleTransition);
+    ListenersProperty(c, "onValueChanged", &Toggle::onValueChanged);
+}
 
 } // namespace engine

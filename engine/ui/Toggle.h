@@ -1,6 +1,7 @@
 #pragma once
 // An on/off control: clicking flips isOn (a group may keep it on) and raises onValueChanged; the graphic
 // (a check mark) shows while it is on.
+#include "engine/lua/BindFwd.h"
 #include "engine/runtime/Event.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/ToggleGroup.h"
@@ -11,6 +12,7 @@ class ToggleGroup;
 
 class Toggle : public Selectable, public IPointerClickHandler, public ISubmitHandler {
 public:
+    static void Bind(engine::lua::ClassBuilder<Toggle>& c);
     enum class ToggleTransition { None = 0, Fade = 1 };
 
     bool isOn() const { return m_isOn; }

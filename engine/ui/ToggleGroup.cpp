@@ -1,7 +1,9 @@
 #include "engine/ui/ToggleGroup.h"
 
 #include <algorithm>
+#include <optional>
 
+#include "engine/lua/ClassBuilder.h"
 #include "engine/ui/Toggle.h"
 
 namespace engine {
@@ -72,6 +74,23 @@ void ToggleGroup::EnsureValidState() {
         for (Toggle* t : active)
             if (t != first) t->SetIsOn(false);
     }
+}
+
+void ToggleGroup::Bind(lua::ClassBuilder<ToggleGroup>& c) {
+    c.Base<UIBehaviour>();
+    c.Field("allowSwitchOff", &ToggleGroup::allowSwitchOff);
+    c.Method("RegisterToggle", &ToggleGroup::RegisterToggle);
+    c.Method("UnregisterToggle", &ToggleGroup::UnregisterToggle);
+    c.Method("NotifyToggleOn", [](ToggleGroup& g, Toggle* toggle, std::optional<bool> sendCallback) {
+        g.NotifyToggleOn(toggle, sendCallback.value_or(true));
+    });
+    c.Method("AnyTogglesOn", &ToggleGroup::AnyTogglesOn);
+    c.Method("ActiveToggles", &ToggleGroup::ActiveToggles);
+    c.Method("GetFirstActiveToggle", &ToggleGroup::GetFirstActiveToggle);
+    c.Method("SetAllTogglesOff", [](ToggleGroup& g, std::optional<bool> sendCallback) {
+        g.SetAllTogglesOff(sendCallback.value_or(true));
+    });
+    c.Method("EnsureValidState", &ToggleGroup::EnsureValidState);
 }
 
 } // namespace engine

@@ -2,6 +2,7 @@
 // Keeps at most one of its toggles on; with allowSwitchOff false, exactly one once any is on.
 #include <vector>
 
+#include "engine/lua/BindFwd.h"
 #include "engine/scene/Ref.h"
 #include "engine/ui/UIBehaviour.h"
 
@@ -11,6 +12,7 @@ class Toggle;
 
 class ToggleGroup : public UIBehaviour {
 public:
+    static void Bind(engine::lua::ClassBuilder<ToggleGroup>& c);
     bool allowSwitchOff = false;
 
     void RegisterToggle(Toggle* toggle);

@@ -1,6 +1,7 @@
 #pragma once
 // The base of UI components: hooks the rect transform and canvas groups call when the layout around them
 // changes.
+#include "engine/lua/BindFwd.h"
 #include "engine/scene/Component.h"
 
 namespace engine {
@@ -9,6 +10,7 @@ class RectTransform;
 
 class UIBehaviour : public Component {
 public:
+    static void Bind(engine::lua::ClassBuilder<UIBehaviour>& c);
     virtual bool IsActive() const { return isActiveAndEnabled(); }
     bool IsDestroyed() const { return IsDestroyRequested() || !gameObject(); }
     RectTransform* rectTransform() const;

@@ -1,11 +1,13 @@
 #pragma once
 // Children one below the other from the top.
+#include "engine/lua/BindFwd.h"
 #include "engine/ui/HorizontalOrVerticalLayoutGroup.h"
 
 namespace engine {
 
 class VerticalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
 public:
+    static void Bind(engine::lua::ClassBuilder<VerticalLayoutGroup>& c);
     void CalculateLayoutInputHorizontal() override {
         LayoutGroup::CalculateLayoutInputHorizontal();
         CalcAlongAxis(0, true);

@@ -6,6 +6,7 @@
 #include "core/services/EventTriggerListener.h"
 #include "engine/lua/ClassList.h"
 #include "engine/lua/LuaState.h"
+#include "engine/setup/EngineClasses.h"
 #include "tests/engine/ui/UiTestSupport.h"
 
 using namespace engine;
@@ -176,10 +177,8 @@ TEST_F(EventTriggerListenerTest, RemoveSilencesTheListenerAtOnce) {
 TEST_F(EventTriggerListenerTest, ScriptsAttachHandlers) {
     LuaState lua;
     lua::ClassList classes;
+    AddEngineClasses(classes);
     classes.Add<EventTriggerListener>("TAVRO.MODULE.EventTriggerListener");
-    classes.Add<PointerEventData>("PointerEventData", [](lua::ClassBuilder<PointerEventData>& c) {
-        c.Property("x", [](const PointerEventData& e) { return e.position.x; });
-    });
     ASSERT_TRUE(classes.RegisterInto(lua));
     lua.SetGlobal("target", target);
     auto result = lua.DoString(R"(
@@ -187,7 +186,10 @@ TEST_F(EventTriggerListenerTest, ScriptsAttachHandlers) {
         local L = TAVRO.MODULE.EventTriggerListener
         local listener = L.Get(target)
         assert(L.Get(target) == listener)
-        listener.OnClick:Add(function(go, data) log[#log + 1] = "click " .. tostring(go == target) .. " " .. data.x end)
+        listener.OnClick:Add(function(go, data)
+            clicked = data
+            log[#log + 1] = "click " .. tostring(go == target) .. " " .. data.pointerId
+        end)
         listener.OnUiClick:Add(function() log[#log + 1] = "uiclick" end)
         listener:SetCommonClick(function(go) log[#log + 1] = "down" end, function(go) log[#log + 1] = "up" end)
     )");
@@ -195,8 +197,10 @@ TEST_F(EventTriggerListenerTest, ScriptsAttachHandlers) {
     Tap(centre);
     auto lines = lua.Globals().Get<std::vector<std::string>>("log");
     ASSERT_TRUE(lines);
-    const std::string x = std::to_string(static_cast<int>(centre.x));
-    EXPECT_EQ(*lines, (Lines{"down", "up", "click true " + x + ".0", "uiclick"}));
+    EXPECT_EQ(*lines, (Lines{"down", "up", "click true 0", "uiclick"}));
+    auto clicked = lua.GetGlobal<PointerEventData>("clicked");
+    ASSERT_TRUE(clicked);
+    EXPECT_EQ(clicked->position, centre) << "the handler got the tap's pointer data";
 
     result = lua.DoString("TAVRO.MODULE.EventTriggerListener.Remove(target)");
     ASSERT_TRUE(result.ok) << result.error;
