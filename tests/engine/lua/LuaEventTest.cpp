@@ -98,5 +98,39 @@ TEST_F(LuaTest, HandlersOfAClosedInterpreterThatCouldNotBeRemovedDoNothing) {
     EXPECT_EQ(copy.Count(), 1u);
 }
 
+// A class whose static event lives in a shared state object (one run's state) rather than in a static.
+struct RunBoard {
+    struct State {
+        engine::Event<int> onScore;
+    };
+    static inline std::shared_ptr<State> state;
+    static void Bind(ClassBuilder<RunBoard>& c) { c.StaticEvent("OnScore", state, &State::onScore); }
+};
+
+TEST(LuaOwnedStaticEventTest, LivesAsLongAsItsOwnerAndNoLonger) {
+    engine::Log::SetConsoleEcho(false);
+    RunBoard::state = std::make_shared<RunBoard::State>();
+    engine::lua::ClassList classes;
+    classes.Add<RunBoard>("Game.RunBoard");
+    engine::LuaState first, second;
+    ASSERT_TRUE(classes.RegisterInto(first));
+    ASSERT_TRUE(classes.RegisterInto(second));
+    ASSERT_TRUE(first.DoString("Game.RunBoard.OnScore:Add(function(n) total = (total or 0) + n end)").ok);
+    ASSERT_TRUE(second.DoString("Game.RunBoard.OnScore:Add(function(n) end)").ok);
+    engine::Event<int>& event = RunBoard::state->onScore;
+    event.Invoke(4);
+    EXPECT_EQ(first.GetGlobal<int>("total").value_or(0), 4);
+    second.Close();
+    EXPECT_EQ(event.Count(), 1u) << "closing an interpreter takes its handlers off the living owner's event";
+
+    std::weak_ptr<RunBoard::State> gone = RunBoard::state;
+    RunBoard::state.reset();
+    ASSERT_TRUE(gone.expired());
+    engine::LuaCallResult r = first.DoString("Game.RunBoard.OnScore:Add(function() end)");
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.error.find("the owner of event 'OnScore' has been destroyed"), std::string::npos) << r.error;
+    first.Close(); // must not touch the event that went with its owner
+}
+
 } // namespace
 } // namespace luatest
