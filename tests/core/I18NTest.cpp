@@ -21,7 +21,6 @@ class I18NTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Log::SetConsoleEcho(false);
-        Resources::Reset();
         SettingReader::ResetCache();
         Resources::Register("words", std::make_shared<TextAsset>("words", "hello=Hello|||你好\nbye=Bye|||再见\n"));
         host = std::make_shared<ScriptableJavaHost>();
@@ -35,7 +34,6 @@ protected:
     }
     void TearDown() override {
         Log::RemoveListener(listener);
-        Resources::Reset();
         SettingReader::ResetCache();
     }
     Runtime rt;

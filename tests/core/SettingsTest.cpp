@@ -10,6 +10,7 @@
 #include "engine/assets/DataAsset.h"
 #include "engine/assets/Resources.h"
 #include "engine/runtime/Log.h"
+#include "engine/runtime/Runtime.h"
 
 using namespace engine;
 
@@ -19,7 +20,6 @@ class SettingsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Log::SetConsoleEcho(false);
-        Resources::Reset();
         SettingReader::ResetCache();
         listener = Log::AddListener([this](const LogMessage& m) {
             if (m.type == LogType::Error) errors.push_back(m.text);
@@ -27,12 +27,12 @@ protected:
     }
     void TearDown() override {
         Log::RemoveListener(listener);
-        Resources::Reset();
         SettingReader::ResetCache();
     }
     static void Put(const std::string& name, const char* json) {
         Resources::Register(name, std::make_shared<DataAsset>(name, nlohmann::ordered_json::parse(json)));
     }
+    Runtime rt; // the registered resources go with it
     int listener = 0;
     std::vector<std::string> errors;
 };

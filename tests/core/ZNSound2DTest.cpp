@@ -68,7 +68,6 @@ protected:
         Resources::Register("Audio/other", Clip("other", 30.0f));
     }
     void TearDown() override {
-        Resources::Reset();
         PlayerPrefs::SetStore(nullptr);
     }
     ZNSound2D* MakePlayer() { return SceneObject::Create("Player")->AddComponent<ZNSound2D>(); }
@@ -354,7 +353,6 @@ TEST(SoundRestartTest, TheMuteSwitchesSurviveARestart) {
             SceneObject::Create("Launch")->AddComponent<ZNApplication>();
             rt.Step(FRAME);
             body(ZNSound2D::s_instance());
-            Resources::Reset();
         }
         PlayerPrefs::SetStore(nullptr);
         store->Close(); // no save here: what survives was saved by the switches themselves

@@ -14,6 +14,7 @@
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/storage/PlayerPrefs.h"
+#include "tests/support/TestFiles.h"
 
 using namespace engine;
 
@@ -40,8 +41,7 @@ protected:
     }
     static RuntimeOptions Options() {
         RuntimeOptions options;
-        options.app.streamingAssetsPath =
-            std::filesystem::path(__FILE__).parent_path().parent_path() / "fixtures" / "core" / "shipped";
+        options.app.streamingAssetsPath = test_support::FixturePath("core", "shipped");
         return options;
     }
     std::string Run(const char* code) {

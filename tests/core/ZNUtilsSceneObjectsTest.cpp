@@ -274,7 +274,6 @@ TEST_F(SceneObjectsTest, TemplatesAreCopiedFromTheBuiltInResources) {
     EXPECT_THROW(ZNUtils::InstantiateTemplate("Prefabs/Thing", nullptr), std::invalid_argument);
     EXPECT_EQ(ZNUtils::InstantiateTemplate("Prefabs/None"), nullptr);
     EXPECT_EQ(problems.size(), 1u);
-    Resources::Reset();
 }
 
 TEST_F(SceneObjectsTest, AddedChildrenSitOnTheirParent) {

@@ -21,7 +21,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path SHIPPED = fs::path(__FILE__).parent_path().parent_path() / "fixtures" / "core" / "shipped";
+// Found through the source tree (not __FILE__, which a compiler cache may leave relative to the build folder).
+const fs::path SHIPPED = test_support::FixturePath("core", "shipped");
 
 struct TempDir : test_support::TempFolder {
     TempDir() : test_support::TempFolder("znstore"), path(Path()) {}

@@ -352,3 +352,39 @@ TEST_F(DamagedBundleTest, FlippedIndexBytesNeverCrash) {
 }
 
 } // namespace
+
+namespace {
+
+// What one run loads, registers and queues is gone in the next; property ids stay the process's.
+TEST(AssetRunStateTest, ANewRuntimeStartsWithoutWhatTheLastOneLoaded) {
+    engine::Log::SetConsoleEcho(false);
+    auto dir = assets_test::MakeTempDir("runs");
+    assets_test::WriteFile(dir / "game_all", GameBundle());
+    int tintId = -1;
+    {
+        engine::Runtime first;
+        engine::Resources::SetRoot(dir);
+        engine::Resources::Register("Words/hello", std::make_shared<engine::TextAsset>("hello", "hi"));
+        ASSERT_TRUE(AssetBundle::LoadFromMemory(GameBundle()));
+        ASSERT_TRUE(engine::Shader::Find("Test/Glow")); // registered by the bundle
+        engine::Resources::LoadAsync("Words/hello");
+        AssetBundle::LoadFromFileAsync(dir / "game_all");
+        EXPECT_EQ(engine::AssetAsyncQueue::PendingCount(), 2u);
+        tintId = engine::Shader::PropertyToID("_RunTint");
+    }
+    engine::Runtime second;
+    EXPECT_EQ(engine::Resources::Root(), std::filesystem::path());
+    EXPECT_EQ(engine::Resources::Load("Words/hello"), nullptr);
+    EXPECT_TRUE(AssetBundle::GetAllLoadedAssetBundles().empty());
+    EXPECT_EQ(engine::Shader::Find("Test/Glow"), nullptr);
+    EXPECT_TRUE(engine::Shader::Find("Sprites/Default")) << "the built-in shaders are back";
+    EXPECT_EQ(engine::AssetAsyncQueue::PendingCount(), 0u);
+    auto again = AssetBundle::LoadFromFileAsync(dir / "game_all");
+    EXPECT_EQ(engine::AssetAsyncQueue::Poll(), 1u);
+    EXPECT_TRUE(again->assetBundle()) << "the last run's load in flight does not block this one";
+    EXPECT_EQ(engine::Shader::PropertyNameFromID(tintId), "_RunTint");
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+
+} // namespace

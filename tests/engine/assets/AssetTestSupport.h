@@ -15,6 +15,7 @@
 #include "engine/assets/Resources.h"
 #include "engine/assets/Texture2D.h"
 #include "engine/runtime/Log.h"
+#include "engine/runtime/Runtime.h"
 
 namespace assets_test {
 
@@ -97,20 +98,12 @@ inline std::string WavBytes(int channels, int rate, int bits, const std::string&
     return out + body;
 }
 
-// Every test starts with no bundle loaded, an empty resource cache and the log kept off the console.
+// Every test is a run of its own (no bundle loaded, no resource root, an empty cache and queue), with the
+// log kept off the console.
 class AssetTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        engine::Log::SetConsoleEcho(false);
-        engine::AssetBundle::UnloadAllAssetBundles(false);
-        engine::Resources::Reset();
-        engine::Resources::SetRoot({});
-    }
+    void SetUp() override { engine::Log::SetConsoleEcho(false); }
     void TearDown() override {
-        while (engine::AssetAsyncQueue::PendingCount() > 0) engine::AssetAsyncQueue::Poll();
-        engine::AssetBundle::UnloadAllAssetBundles(false);
-        engine::Resources::Reset();
-        engine::Resources::SetRoot({});
         for (const auto& d : m_dirs) {
             std::error_code ec;
             std::filesystem::remove_all(d, ec);
@@ -120,6 +113,8 @@ protected:
         m_dirs.push_back(MakeTempDir(tag));
         return m_dirs.back();
     }
+
+    engine::Runtime runtime;
 
 private:
     std::vector<std::filesystem::path> m_dirs;

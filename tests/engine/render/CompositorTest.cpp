@@ -37,7 +37,6 @@ protected:
         a = AddSprite("A", RED, Vector3(5, 5, 0));
         b = AddSprite("B", BLUE, Vector3(10, 10, 0));
     }
-    ~CompositorTest() override { engine::SortingLayer::Reset(); }
 
     SpriteRenderer* AddSprite(const char* name, Color32 colour, const Vector3& at, int size = 10) {
         auto* o = engine::SceneObject::Create(name);
