@@ -21,29 +21,13 @@
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/storage/PlayerPrefs.h"
+#include "tests/support/LogCapture.h"
 
 using namespace engine;
 
 namespace {
 
 const std::string BRIDGE = ZNUtils::JAVA_CLASS;
-
-class LogCapture {
-public:
-    LogCapture() {
-        m_id = Log::AddListener([this](const LogMessage& m) { messages.push_back(m); });
-    }
-    ~LogCapture() { Log::RemoveListener(m_id); }
-    bool Has(LogType type, const std::string& part) const {
-        for (auto& m : messages)
-            if (m.type == type && m.text.find(part) != std::string::npos) return true;
-        return false;
-    }
-    std::vector<LogMessage> messages;
-
-private:
-    int m_id = 0;
-};
 
 class BridgeTest : public ::testing::Test {
 protected:
@@ -200,12 +184,12 @@ TEST_F(BridgeTest, NumbersKeepADotUnderADecimalCommaLocale) {
 }
 
 TEST_F(BridgeTest, OnlyTheVoidCallLogsItsCodeAndParameter) {
-    LogCapture log;
+    test_support::LogCapture log;
     ZNUtils::CallAction_Void(12, "p1");
     ZNUtils::CallAction_Retstr(18, "p2");
     ZNUtils::CallAction_Void_Callback(3, 1, "p3", nullptr);
     EXPECT_TRUE(log.Has(LogType::Log, "android_callaction_void: 12, param:p1"));
-    EXPECT_EQ(log.messages.size(), 1u);
+    EXPECT_EQ(log.Messages().size(), 1u);
 }
 
 TEST_F(BridgeTest, AStringCallAnswersTheHostsTextOrEmptyWhenItReturnsNone) {
@@ -257,7 +241,7 @@ TEST_F(BridgeTest, MalformedAnswersDispatchNothing) {
                    Case{"x#$#v#$#119", true}, Case{"0#$#v#$#11 9", true}, Case{"0#$#v#$#99999999999", true},
                    Case{"1.5#$#v#$#3", true}}) {
         SCOPED_TRACE(c.message);
-        LogCapture log;
+        test_support::LogCapture log;
         ZNUtils::Native_Callback(c.message);
         EXPECT_EQ(log.Has(LogType::Error, "Native_Callback"), c.logsError);
     }
@@ -270,7 +254,7 @@ TEST_F(BridgeTest, AThrowingSubscriberEndsThatAnswerOnlyAndIsLogged) {
     int later = 0;
     ZNUtils::OnBannerShow().Add([] { throw std::runtime_error("subscriber broke"); });
     ZNUtils::OnBannerShow().Add([&] { ++later; });
-    LogCapture log;
+    test_support::LogCapture log;
     EXPECT_NO_THROW(ZNUtils::Native_Callback("0#$##$#153"));
     EXPECT_EQ(later, 0);
     EXPECT_TRUE(log.Has(LogType::Error, "subscriber broke"));
@@ -351,7 +335,7 @@ TEST_F(BridgeTest, NotificationCodesRaiseTheirEventAndCountAsHandled) {
 }
 
 TEST_F(BridgeTest, BannerHideLogsBeforeRaising) {
-    LogCapture log;
+    test_support::LogCapture log;
     ZNUtils::Native_Callback("0#$##$#154");
     EXPECT_TRUE(log.Has(LogType::Log, "OnBannerHide!!!!"));
     EXPECT_FALSE(log.Has(LogType::Log, "OnBannerHide not null!!!!"));
@@ -414,7 +398,7 @@ TEST_F(BridgeTest, AdClicksCarryTheirCountAndSource) {
     EXPECT_EQ(ZNUtils::adClickSource(), "banner");
     ZNUtils::Native_Callback("0#$#8#$#122");
     EXPECT_EQ(ZNUtils::adClickSource(), "banner");
-    LogCapture log;
+    test_support::LogCapture log;
     ZNUtils::Native_Callback("0#$#x|later#$#122");
     EXPECT_TRUE(log.Has(LogType::Error, "Native_Callback"));
     EXPECT_EQ(ZNUtils::adClickSource(), "banner");

@@ -49,10 +49,15 @@ public:
         return false;
     }
     bool HasError(const std::string& part) const { return Has(engine::LogType::Error, part); }
-    // A line of the type that is exactly text.
+    // A line (of the type) that is exactly text.
     bool HasLine(engine::LogType type, const std::string& text) const {
         for (const auto& m : Messages())
             if (m.type == type && m.text == text) return true;
+        return false;
+    }
+    bool HasLine(const std::string& text) const {
+        for (const auto& m : Messages())
+            if (m.text == text) return true;
         return false;
     }
     std::size_t Count(engine::LogType type) const { return Texts(type).size(); }

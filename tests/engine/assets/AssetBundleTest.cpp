@@ -209,7 +209,7 @@ TEST_F(AssetBundleTest, UnloadTrueDestroysHandedOutAssetsUnloadFalseKeepsThem) {
             EXPECT_EQ(texture->width(), 6); // still a working texture
         }
 
-        assets_test::LogCapture log;
+        test_support::LogCapture log;
         EXPECT_FALSE(bundle->LoadAsset("hero"));
         EXPECT_TRUE(log.HasError("unloaded"));
     }
@@ -221,7 +221,7 @@ TEST_F(AssetBundleTest, TheSameBundleCannotBeLoadedTwiceAtOnce) {
     auto first = AssetBundle::LoadFromFile(dir / "game_all");
     ASSERT_TRUE(first);
     {
-        assets_test::LogCapture log;
+        test_support::LogCapture log;
         EXPECT_FALSE(AssetBundle::LoadFromFile(dir / "game_all"));
         EXPECT_FALSE(AssetBundle::LoadFromMemory(GameBundle())); // the same bundle by name
         EXPECT_TRUE(log.HasError("already loaded"));
@@ -238,7 +238,7 @@ TEST_F(AssetBundleTest, AsynchronousLoadsFinishOnTheNextPoll) {
     bool completed = false;
     request->OnCompleted([&](engine::AsyncOperation&) { completed = true; });
     {
-        assets_test::LogCapture log;
+        test_support::LogCapture log;
         EXPECT_FALSE(AssetBundle::LoadFromFile(dir / "game_all")); // already being loaded
         auto second = AssetBundle::LoadFromFileAsync(dir / "game_all");
         EXPECT_TRUE(log.HasError("already being loaded"));
@@ -274,7 +274,7 @@ TEST_F(AssetBundleTest, AsynchronousLoadsFinishOnTheNextPoll) {
 TEST_F(AssetBundleTest, CrcIsCheckedWhenGiven) {
     std::string bytes = GameBundle();
     uint32_t crc = engine::Crc32::Of(bytes);
-    assets_test::LogCapture log;
+    test_support::LogCapture log;
     EXPECT_FALSE(AssetBundle::LoadFromMemory(bytes, crc ^ 1));
     EXPECT_TRUE(log.HasError("CRC"));
     EXPECT_TRUE(AssetBundle::LoadFromMemory(bytes, crc));
@@ -286,9 +286,9 @@ TEST_F(DamagedBundleTest, TruncatedBundlesAreRefused) {
     std::string bytes = GameBundle();
     for (int eighth = 0; eighth < 8; ++eighth) {
         SCOPED_TRACE(eighth);
-        assets_test::LogCapture log;
+        test_support::LogCapture log;
         EXPECT_FALSE(AssetBundle::LoadFromMemory(bytes.substr(0, bytes.size() * eighth / 8)));
-        EXPECT_EQ(log.errors().size(), 1u);
+        EXPECT_EQ(log.Errors().size(), 1u);
     }
     EXPECT_FALSE(AssetBundle::LoadFromMemory(bytes.substr(0, bytes.size() - 1)));
 }
@@ -323,9 +323,9 @@ TEST_F(DamagedBundleTest, HeaderAndIndexDamageIsRefused) {
     };
     for (const auto& [label, bytes] : cases) {
         SCOPED_TRACE(label);
-        assets_test::LogCapture log;
+        test_support::LogCapture log;
         EXPECT_FALSE(AssetBundle::LoadFromMemory(bytes));
-        EXPECT_EQ(log.errors().size(), 1u);
+        EXPECT_EQ(log.Errors().size(), 1u);
     }
 }
 

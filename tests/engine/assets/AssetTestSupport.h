@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 #include <random>
 #include <string>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "engine/assets/Texture2D.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Runtime.h"
+#include "tests/support/LogCapture.h"
 
 namespace assets_test {
 
@@ -33,32 +33,6 @@ inline void WriteFile(const std::filesystem::path& path, const std::string& byte
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
-
-// Collects error lines written while it lives.
-class LogCapture {
-public:
-    LogCapture() {
-        m_id = engine::Log::AddListener([this](const engine::LogMessage& m) {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            (m.type == engine::LogType::Error ? m_errors : m_others).push_back(m.text);
-        });
-    }
-    ~LogCapture() { engine::Log::RemoveListener(m_id); }
-    std::vector<std::string> errors() {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_errors;
-    }
-    bool HasError(const std::string& part) {
-        for (const auto& e : errors())
-            if (e.find(part) != std::string::npos) return true;
-        return false;
-    }
-
-private:
-    int m_id;
-    std::mutex m_mutex;
-    std::vector<std::string> m_errors, m_others;
-};
 
 // A picture whose every pixel differs, so that flips and shifts show.
 inline std::shared_ptr<engine::Texture2D> MakeGradient(int w, int h) {

@@ -1,5 +1,6 @@
 // Events: handlers added and removed from scripts, and what closing the interpreter does to them.
 #include "LuaTestTypes.h"
+#include "tests/support/LogCapture.h"
 
 namespace luatest {
 namespace {
@@ -53,16 +54,13 @@ TEST_F(LuaTest, StaticEventsWorkThroughCopiesOfTheClassTable) {
 TEST_F(LuaTest, AFailingHandlerIsLoggedAndTheOthersStillRun) {
     Widget* w = MakeWidget("w");
     ASSERT_TRUE(state.SetGlobal("w", w));
-    std::vector<std::string> errors;
-    int listener = engine::Log::AddListener([&](const engine::LogMessage& m) {
-        if (m.type == engine::LogType::Error) errors.push_back(m.text);
-    });
+    test_support::LogCapture capture;
     Run(R"(
         w.onHit:Add(function() error("handler broke") end)
         w.onHit:Add(function() second = true end)
     )");
     w->Hit(1);
-    engine::Log::RemoveListener(listener);
+    const auto errors = capture.Errors();
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("handler broke"), std::string::npos);
     EXPECT_TRUE(state.GetGlobal<bool>("second").value_or(false));
