@@ -34,6 +34,8 @@ struct BadOption {
     const char* errorPart;
 };
 
+void PrintTo(const BadOption& option, std::ostream* os) { *os << option.name; }
+
 class RunnerBadOptionTest : public testing::TestWithParam<BadOption> {};
 
 TEST_P(RunnerBadOptionTest, IsRefusedWithItsReason) {
