@@ -171,10 +171,11 @@ int RunApp(const RunnerOptions& options, std::ostream& out, std::ostream& err) {
     RegisterCoreTypes();
     InstallPromotionHooks();
     fs::path sceneFolder = ro.app.streamingAssetsPath / "scenes";
-    rt.Scenes().AddSceneSource([sceneFolder](const std::string& name) { return ReadText(sceneFolder / (name + ".scene")); });
+    auto sceneDocument = [sceneFolder](const std::string& name) { return ReadText(sceneFolder / (name + ".scene")); };
+    rt.Scenes().AddSceneSource(sceneDocument);
     rt.Scenes().SetBuildScenes(manifest.scenes);
 
-    auto launchDocument = ReadText(sceneFolder / (manifest.launchScene + ".scene"));
+    auto launchDocument = sceneDocument(manifest.launchScene);
     if (!launchDocument) {
         err << "error: launch scene '" << manifest.launchScene << "' not found in " << sceneFolder.string() << "\n";
         return 2;
