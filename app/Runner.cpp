@@ -175,13 +175,13 @@ int RunApp(const RunnerOptions& options, std::ostream& out, std::ostream& err) {
     rt.Scenes().AddSceneSource(sceneDocument);
     rt.Scenes().SetBuildScenes(manifest.scenes);
 
-    auto launchDocument = sceneDocument(manifest.launchScene);
-    if (!launchDocument) {
+    if (!rt.Scenes().CanLoad(manifest.launchScene)) {
         err << "error: launch scene '" << manifest.launchScene << "' not found in " << sceneFolder.string() << "\n";
         return 2;
     }
-    // The scene manager would log a bad document and go on with an empty scene; the runner stops instead.
-    if (!engine::serial::ParseText(*launchDocument, &parseError)) {
+    // The scene manager would log a bad document and go on with an empty scene; the runner stops instead. No
+    // bundle is loaded yet, so a launch scene that loads comes from the data folder.
+    if (auto document = sceneDocument(manifest.launchScene); document && !engine::serial::ParseText(*document, &parseError)) {
         err << "error: launch scene '" << manifest.launchScene << "' does not parse: " << parseError << "\n";
         return 2;
     }
