@@ -3,6 +3,7 @@
 
 #include <any>
 #include <clocale>
+#include <functional>
 #include <locale>
 #include <memory>
 #include <optional>
@@ -11,11 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "core/bridge/BridgeBindings.h"
 #include "core/bridge/ZNSound2D.h"
 #include "core/bridge/ZNUtils.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/host/JavaHost.h"
 #include "engine/host/ScriptableJavaHost.h"
+#include "engine/lua/ClassList.h"
+#include "engine/lua/LuaState.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Runtime.h"
@@ -432,6 +436,40 @@ TEST_F(BridgeTest, MoreGameEventsComeOnlyFromInvokeMoreGameEvent) {
     ZNUtils::InvokeMoreGameEvent(false);
     ZNUtils::Native_Callback("0#$##$#68");
     EXPECT_EQ(seen, (std::vector<std::string>{"show", "hide"}));
+}
+
+} // namespace
+
+namespace {
+
+// Each event of the list is one event: what a script adds is what the accessor raises, and it is the run's.
+TEST(ZNUtilsEventsTest, EveryListedEventReachesScriptsAndBelongsToTheRun) {
+    engine::Log::SetConsoleEcho(false);
+    std::vector<std::string> names;
+    std::vector<std::function<std::size_t()>> counts;
+#define ZN_LIST_EVENT(type, name) \
+    names.push_back(#name);       \
+    counts.push_back([] { return ZNUtils::name().Count(); });
+    ZN_UTILS_EVENTS(ZN_LIST_EVENT)
+#undef ZN_LIST_EVENT
+    ASSERT_EQ(names.size(), 21u);
+    {
+        engine::Runtime rt;
+        engine::LuaState lua;
+        engine::lua::ClassList classes;
+        AddBridgeClasses(classes);
+        ASSERT_TRUE(classes.RegisterInto(lua));
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            SCOPED_TRACE(names[i]);
+            ASSERT_TRUE(lua.DoString("ZNUtils." + names[i] + ":Add(function() end)").ok);
+            EXPECT_EQ(counts[i](), 1u);
+        }
+        lua.Close();
+        for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(counts[i](), 0u) << names[i];
+        ZNUtils::OnBannerShow().Add([] {});
+    }
+    engine::Runtime next;
+    EXPECT_EQ(ZNUtils::OnBannerShow().Count(), 0u) << "a new run starts without the last run's handlers";
 }
 
 } // namespace
