@@ -1,8 +1,10 @@
 #include "app/Runner.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 
 #include "engine/render/Compositor.h"
@@ -58,11 +60,11 @@ const char* RunnerUsage() {
     return "usage: runner [--data FOLDER] [--frames N | --seconds S] [--persistent FOLDER] [--cache FOLDER]\n"
            "              [--capture FILE.png]\n"
            "  --data        the shipped data folder (default: sample)\n"
-           "  --frames      frames to run at 60 per second (default: 600)\n"
+           "  --frames      whole frames to run at 60 per second, at most 10000000 (default: 600)\n"
            "  --seconds     game time to run instead of a frame count\n"
            "  --persistent  writable folder kept between runs (default: under the temp folder)\n"
            "  --cache       temporary cache folder (default: under the temp folder)\n"
-           "  --capture     save the last frame of the screen as a PNG file\n";
+           "  --capture     save the last frame of the screen as a PNG file (a relative path is from the working folder)\n";
 }
 
 bool ParseRunnerOptions(int argc, char** argv, RunnerOptions& o, std::string* error) {
@@ -93,19 +95,32 @@ bool ParseRunnerOptions(int argc, char** argv, RunnerOptions& o, std::string* er
             const char* v = value("--cache");
             if (!v) return false;
             o.cacheFolder = v;
-        } else if (a == "--frames" || a == "--seconds") {
-            const char* v = value(a.c_str());
+        } else if (a == "--frames") {
+            const char* v = value("--frames");
             if (!v) return false;
-            char* end = nullptr;
-            double x = std::strtod(v, &end);
-            if (!end || *end || !(x >= 0) || x > 1e7) {
-                *error = a + " needs a non-negative number, not '" + v + "'";
+            std::string_view text(v);
+            int n = -1;
+            auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+            if (text.empty() || ec != std::errc() || end != text.data() + text.size() || n < 0 ||
+                n > RunnerOptions::MAX_FRAMES) {
+                *error = "--frames needs a whole number from 0 to " + std::to_string(RunnerOptions::MAX_FRAMES) +
+                         ", not '" + v + "'";
                 return false;
             }
-            if (a == "--frames")
-                o.frames = static_cast<int>(x);
-            else
-                o.seconds = x;
+            o.frames = n;
+        } else if (a == "--seconds") {
+            const char* v = value("--seconds");
+            if (!v) return false;
+            const double limit = RunnerOptions::MAX_FRAMES * double(o.frameTime);
+            std::string_view text(v);
+            double x = -1;
+            auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), x, std::chars_format::fixed);
+            if (text.empty() || ec != std::errc() || end != text.data() + text.size() || !(x >= 0) || x > limit) {
+                *error = "--seconds needs a number from 0 to " + std::to_string(static_cast<long long>(limit)) +
+                         ", not '" + v + "'";
+                return false;
+            }
+            o.seconds = x;
         } else {
             *error = "unknown option '" + a + "'";
             return false;
@@ -114,19 +129,30 @@ bool ParseRunnerOptions(int argc, char** argv, RunnerOptions& o, std::string* er
     return true;
 }
 
-int RunApp(const RunnerOptions& options) {
+int RunApp(const RunnerOptions& options, std::ostream& out, std::ostream& err) {
     std::error_code ec;
     if (!fs::is_directory(options.dataFolder, ec)) {
-        std::fprintf(stderr, "error: data folder '%s' not found\n", options.dataFolder.string().c_str());
+        err << "error: data folder '" << options.dataFolder.string() << "' not found\n";
         return 2;
     }
-    auto manifestText = ReadText(options.dataFolder / "app.json");
+    const fs::path manifestPath = options.dataFolder / "app.json";
+    auto manifestText = ReadText(manifestPath);
     AppManifest manifest;
     std::string parseError;
-    if (!manifestText || !engine::serial::FromText(*manifestText, manifest, &parseError) || manifest.launchScene.empty()) {
-        std::fprintf(stderr, "error: '%s' does not name a launch scene in app.json\n", options.dataFolder.string().c_str());
+    if (!manifestText) {
+        err << "error: '" << manifestPath.string() << "' is missing or unreadable\n";
         return 2;
     }
+    if (!engine::serial::FromText(*manifestText, manifest, &parseError)) {
+        err << "error: '" << manifestPath.string() << "' is not JSON: " << parseError << "\n";
+        return 2;
+    }
+    if (manifest.launchScene.empty()) {
+        err << "error: '" << manifestPath.string() << "' does not name a launch scene\n";
+        return 2;
+    }
+    // Relative to where the runner was started, not to the app's persistent folder.
+    const fs::path capture = options.capture.empty() ? fs::path() : fs::absolute(options.capture, ec);
 
     engine::RuntimeOptions ro;
     ro.simulatedClock = true;
@@ -145,12 +171,18 @@ int RunApp(const RunnerOptions& options) {
     RegisterCoreTypes();
     InstallPromotionHooks();
     fs::path sceneFolder = ro.app.streamingAssetsPath / "scenes";
-    rt.Scenes().AddSceneSource([sceneFolder](const std::string& name) { return ReadText(sceneFolder / (name + ".scene")); });
+    auto sceneDocument = [sceneFolder](const std::string& name) { return ReadText(sceneFolder / (name + ".scene")); };
+    rt.Scenes().AddSceneSource(sceneDocument);
     rt.Scenes().SetBuildScenes(manifest.scenes);
 
     if (!rt.Scenes().CanLoad(manifest.launchScene)) {
-        std::fprintf(stderr, "error: launch scene '%s' not found in %s\n", manifest.launchScene.c_str(),
-                     sceneFolder.string().c_str());
+        err << "error: launch scene '" << manifest.launchScene << "' not found in " << sceneFolder.string() << "\n";
+        return 2;
+    }
+    // The scene manager would log a bad document and go on with an empty scene; the runner stops instead. No
+    // bundle is loaded yet, so a launch scene that loads comes from the data folder.
+    if (auto document = sceneDocument(manifest.launchScene); document && !engine::serial::ParseText(*document, &parseError)) {
+        err << "error: launch scene '" << manifest.launchScene << "' does not parse: " << parseError << "\n";
         return 2;
     }
     rt.Scenes().LoadScene(manifest.launchScene);
@@ -160,14 +192,18 @@ int RunApp(const RunnerOptions& options) {
     for (; ran < frames && !rt.quitRequested(); ++ran) rt.Step(options.frameTime);
     if (rt.quitRequested() && ran == frames) rt.Step(options.frameTime); // delivers the quit
 
-    if (!options.capture.empty()) {
+    if (!capture.empty()) {
         engine::Compositor::RenderScreen();
-        if (!engine::ScreenCapture::CaptureScreenshot(options.capture.string())) {
-            std::fprintf(stderr, "error: could not save the capture to '%s'\n", options.capture.string().c_str());
+        if (!engine::ScreenCapture::CaptureScreenshot(capture.string())) {
+            err << "error: could not save the capture to '" << capture.string() << "'\n";
             return 3;
         }
     }
-    std::printf("ran %d frames (%.2f s of game time) in scene '%s' with %d objects; exit %d\n", ran,
-                engine::Time::timeAsDouble(), rt.Scenes().GetActiveScene().name().c_str(), CountObjects(), rt.exitCode());
+    char time[32];
+    std::snprintf(time, sizeof time, "%.2f", engine::Time::timeAsDouble());
+    out << "ran " << ran << " frames (" << time << " s of game time) in scene '"
+        << rt.Scenes().GetActiveScene().name() << "' with " << CountObjects() << " objects";
+    if (!capture.empty()) out << "; capture saved to '" << capture.string() << "'";
+    out << "; exit " << rt.exitCode() << "\n";
     return rt.exitCode();
 }

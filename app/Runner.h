@@ -1,19 +1,23 @@
 #pragma once
 #include <filesystem>
+#include <iosfwd>
 #include <string>
 
 struct RunnerOptions {
+    // The largest --frames value; --seconds is limited to as much game time.
+    static constexpr int MAX_FRAMES = 10000000;
+
     std::filesystem::path dataFolder = "sample";
     std::filesystem::path persistentFolder; // default: a folder under the system's temp folder
     std::filesystem::path cacheFolder;
     int frames = 600;           // 10 s of game time at 60 frames per second
     double seconds = -1;        // when set, overrides frames
     float frameTime = 1.0f / 60;
-    std::filesystem::path capture;  // when set, the last frame is saved there as PNG
+    std::filesystem::path capture;  // when set, the last frame is saved there as PNG (relative: to the working folder)
     bool help = false;
 };
 
 bool ParseRunnerOptions(int argc, char** argv, RunnerOptions& options, std::string* error);
 const char* RunnerUsage();
-// Runs the app; answers the process exit code.
-int RunApp(const RunnerOptions& options);
+// Runs the app, writing the summary line to out and errors to err; answers the process exit code.
+int RunApp(const RunnerOptions& options, std::ostream& out, std::ostream& err);

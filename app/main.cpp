@@ -1,5 +1,5 @@
 // The runner: starts the engine on a data folder, loads its launch scene and runs frames headless.
-#include <cstdio>
+#include <iostream>
 #include <string>
 
 #include "app/Runner.h"
@@ -8,12 +8,12 @@ int main(int argc, char** argv) {
     RunnerOptions options;
     std::string error;
     if (!ParseRunnerOptions(argc, argv, options, &error)) {
-        std::fprintf(stderr, "error: %s\n%s", error.c_str(), RunnerUsage());
+        std::cerr << "error: " << error << "\n" << RunnerUsage();
         return 2;
     }
     if (options.help) {
-        std::fputs(RunnerUsage(), stdout);
+        std::cout << RunnerUsage();
         return 0;
     }
-    return RunApp(options);
+    return RunApp(options, std::cout, std::cerr);
 }

@@ -3,14 +3,11 @@
 // fresh, as a restarted app does) and, while no runtime exists, in one process-wide fallback, so a call made
 // outside a run never finds it missing.
 //
-// Script events on such state are bound with BindRunEvent: the event value holds the state weakly, so an
+// Script events on such state are bound as events owned by the state,
+// `c.StaticEvent(name, BridgeState<S>::Shared(), &S::member)`: the event value holds the state weakly, so an
 // interpreter that outlives its run sees a dead event (an error on Add) instead of a dangling one.
 #include <memory>
-#include <string>
-#include <utility>
 
-#include "engine/lua/ClassBuilder.h"
-#include "engine/runtime/Event.h"
 #include "engine/runtime/Runtime.h"
 
 template <class S>
@@ -29,18 +26,3 @@ private:
         std::shared_ptr<S> state = std::make_shared<S>();
     };
 };
-
-// `Cls.name:Add(fn)` on an event of the run's state S, reached through member.
-template <class S, class T, class... A>
-void BindRunEvent(engine::lua::ClassBuilder<T>& c, const char* name, engine::Event<A...> S::*member) {
-    std::shared_ptr<S> state = BridgeState<S>::Shared();
-    std::weak_ptr<void> owner = state;
-    engine::Event<A...>* event = &((*state).*member);
-    std::string eventName = name;
-    c.Info().draft.values.push_back({eventName, [event, owner, eventName](lua_State* L) {
-                                         engine::lua::PushEventProxy(
-                                             L, std::make_unique<engine::lua::EventProxy<A...>>(
-                                                    event, eventName, engine::lua::EventOwner::Shared, nullptr, owner));
-                                     }});
-    c.Info().pending = true;
-}

@@ -2,6 +2,7 @@
 
 #include "core/bridge/BridgeState.h"
 #include "engine/host/JavaHost.h"
+#include "engine/lua/ClassBuilder.h"
 
 namespace TAVRO {
 

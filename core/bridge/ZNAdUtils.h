@@ -2,7 +2,7 @@
 // Two ad commands sent to the host's ads class: show a full-screen ad at a placement, and set an ad switch.
 #include <string>
 
-#include "engine/lua/ClassBuilder.h"
+#include "engine/lua/BindFwd.h"
 
 namespace TAVRO {
 

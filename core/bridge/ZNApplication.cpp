@@ -3,6 +3,7 @@
 #include "core/bridge/BridgeState.h"
 #include "core/bridge/ZNSound2D.h"
 #include "core/bridge/ZNUtils.h"
+#include "engine/lua/ClassBuilder.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Log.h"
 #include "engine/scene/SceneObject.h"
@@ -101,7 +102,8 @@ void ZNApplication::Bind(engine::lua::ClassBuilder<ZNApplication>& c) {
     c.Enum<MoreGameEvent>("MoreGameEvent", {{"Show", MoreGameEvent::Show},
                                             {"Close", MoreGameEvent::Close},
                                             {"Selected", MoreGameEvent::Selected}});
-    BindRunEvent(c, "onApplicationDidEnterBackground", &ZNApplicationState::onApplicationDidEnterBackground);
-    BindRunEvent(c, "onApplicationWillEnterForeground", &ZNApplicationState::onApplicationWillEnterForeground);
-    BindRunEvent(c, "onMoreGameEventCallback", &ZNApplicationState::onMoreGameEventCallback);
+    auto state = BridgeState<ZNApplicationState>::Shared();
+    c.StaticEvent("onApplicationDidEnterBackground", state, &ZNApplicationState::onApplicationDidEnterBackground);
+    c.StaticEvent("onApplicationWillEnterForeground", state, &ZNApplicationState::onApplicationWillEnterForeground);
+    c.StaticEvent("onMoreGameEventCallback", state, &ZNApplicationState::onMoreGameEventCallback);
 }

@@ -7,7 +7,7 @@
 #include <any>
 #include <string>
 
-#include "engine/lua/ClassBuilder.h"
+#include "engine/lua/BindFwd.h"
 #include "engine/runtime/Event.h"
 #include "engine/scene/Component.h"
 

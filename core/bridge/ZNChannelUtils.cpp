@@ -3,6 +3,7 @@
 #include "core/bridge/BridgeText.h"
 #include "core/services/PromotionHooks.h"
 #include "engine/host/JavaHost.h"
+#include "engine/lua/ClassBuilder.h"
 
 namespace TAVRO {
 

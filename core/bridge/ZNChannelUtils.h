@@ -5,7 +5,7 @@
 // the host again. Without a host every switch reads no and the notch width 0.
 #include <string>
 
-#include "engine/lua/ClassBuilder.h"
+#include "engine/lua/BindFwd.h"
 #include "engine/runtime/Application.h"
 
 namespace TAVRO {

@@ -4,6 +4,7 @@
 
 #include "core/bridge/BridgeState.h"
 #include "core/services/ContentLoaderHooks.h"
+#include "engine/lua/ClassBuilder.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Time.h"
 #include "engine/scene/SceneObject.h"
@@ -368,5 +369,5 @@ void ZNSound2D::Bind(engine::lua::ClassBuilder<ZNSound2D>& c) {
                      [](const std::string& v) { audioClipPathPrefix() = v; });
     c.Constant("EFFECT_SOURCE_POOL_SIZE", EFFECT_SOURCE_POOL_SIZE);
     c.Constant("EFFECT_MIN_PLAY_TIME", EFFECT_MIN_PLAY_TIME);
-    BindRunEvent(c, "OnMuteCallback", &ZNSound2DState::OnMuteCallback);
+    c.StaticEvent("OnMuteCallback", BridgeState<ZNSound2DState>::Shared(), &ZNSound2DState::OnMuteCallback);
 }

@@ -15,7 +15,7 @@
 #include "engine/assets/AudioClip.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/lua/ClassBuilder.h"
+#include "engine/lua/BindFwd.h"
 #include "engine/runtime/Event.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"

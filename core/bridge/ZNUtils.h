@@ -21,7 +21,8 @@
 #include <vector>
 
 #include "core/bridge/ZNUtilsActionCodes.h"
-#include "engine/lua/ClassBuilder.h"
+#include "core/bridge/ZNUtilsEvents.h"
+#include "engine/lua/BindFwd.h"
 #include "engine/math/Vector2.h"
 #include "engine/runtime/Event.h"
 #include "engine/storage/PlistValue.h"
@@ -137,27 +138,9 @@ public:
     static std::string& s_lastWatchGetFreeLockKey();
 
     // Events raised by the dispatcher.
-    static engine::Event<>& OnInterstitialStart();
-    static engine::Event<>& OnInterstitialStop();
-    static engine::Event<>& OnInterstitialFail();
-    static engine::Event<int>& OnAdsClick();
-    static engine::Event<>& OnFeedListShow();
-    static engine::Event<>& OnFeedListHide();
-    static engine::Event<>& OnBannerShow();
-    static engine::Event<>& OnBannerHide();
-    static engine::Event<>& OnMoreGameShow();
-    static engine::Event<>& OnMoreGameHide();
-    static MoreGameButtonClickedCallbackDelegate& OnMoreGameButtonClickedCallback();
-    static MoreGameDialogClickedCallbackDelegate& OnMoreGameDialogClickedCallback();
-    static RateClickedCallbackDelegate& OnRateClickedCallback();
-    static ChartboostParentControlCallbackDelegate& OnChartboostParentControlCallback();
-    static RewardVideoCallbackDelegate& OnGetFreeRewardVideoCallback();
-    static RewardVideoCallbackDelegate& OnGetFreeRewardVideoStart();
-    static RewardVideoCallbackDelegate& OnGetFreeRewardVideoClose();
-    static OfferwallCallbackDelegate& OnOfferwallCallback();
-    static engine::Event<>& OnShowGDPRDialog();
-    static ShareResultCallbackDelegate& OnShareResultCallback();
-    static engine::Event<bool>& OnRequestCameraPermissionCallback();
+#define ZN_DECLARE_EVENT(type, name) static type& name();
+    ZN_UTILS_EVENTS(ZN_DECLARE_EVENT)
+#undef ZN_DECLARE_EVENT
 
     // ================================================================ start and install facts
 

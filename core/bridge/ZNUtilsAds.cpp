@@ -3,6 +3,7 @@
 #include "core/bridge/ZNUtils.h"
 #include "core/bridge/ZNUtilsState.h"
 #include "core/services/PromotionHooks.h"
+#include "engine/lua/ClassBuilder.h"
 #include "engine/storage/PlayerPrefs.h"
 
 namespace {

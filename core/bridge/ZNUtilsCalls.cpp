@@ -10,6 +10,7 @@
 #include "core/bridge/ZNUtilsState.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/host/JavaHost.h"
+#include "engine/lua/ClassBuilder.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Runtime.h"
@@ -221,35 +222,10 @@ std::string& ZNUtils::interstitialSource() { return ZNState().interstitialSource
 std::string& ZNUtils::rewardedVideoSource() { return ZNState().rewardedVideoSource; }
 std::string& ZNUtils::s_lastWatchGetFreeLockKey() { return ZNState().s_lastWatchGetFreeLockKey; }
 
-engine::Event<>& ZNUtils::OnInterstitialStart() { return ZNState().OnInterstitialStart; }
-engine::Event<>& ZNUtils::OnInterstitialStop() { return ZNState().OnInterstitialStop; }
-engine::Event<>& ZNUtils::OnInterstitialFail() { return ZNState().OnInterstitialFail; }
-engine::Event<int>& ZNUtils::OnAdsClick() { return ZNState().OnAdsClick; }
-engine::Event<>& ZNUtils::OnFeedListShow() { return ZNState().OnFeedListShow; }
-engine::Event<>& ZNUtils::OnFeedListHide() { return ZNState().OnFeedListHide; }
-engine::Event<>& ZNUtils::OnBannerShow() { return ZNState().OnBannerShow; }
-engine::Event<>& ZNUtils::OnBannerHide() { return ZNState().OnBannerHide; }
-engine::Event<>& ZNUtils::OnMoreGameShow() { return ZNState().OnMoreGameShow; }
-engine::Event<>& ZNUtils::OnMoreGameHide() { return ZNState().OnMoreGameHide; }
-ZNUtils::MoreGameButtonClickedCallbackDelegate& ZNUtils::OnMoreGameButtonClickedCallback() {
-    return ZNState().OnMoreGameButtonClickedCallback;
-}
-ZNUtils::MoreGameDialogClickedCallbackDelegate& ZNUtils::OnMoreGameDialogClickedCallback() {
-    return ZNState().OnMoreGameDialogClickedCallback;
-}
-ZNUtils::RateClickedCallbackDelegate& ZNUtils::OnRateClickedCallback() { return ZNState().OnRateClickedCallback; }
-ZNUtils::ChartboostParentControlCallbackDelegate& ZNUtils::OnChartboostParentControlCallback() {
-    return ZNState().OnChartboostParentControlCallback;
-}
-ZNUtils::RewardVideoCallbackDelegate& ZNUtils::OnGetFreeRewardVideoCallback() {
-    return ZNState().OnGetFreeRewardVideoCallback;
-}
-ZNUtils::RewardVideoCallbackDelegate& ZNUtils::OnGetFreeRewardVideoStart() { return ZNState().OnGetFreeRewardVideoStart; }
-ZNUtils::RewardVideoCallbackDelegate& ZNUtils::OnGetFreeRewardVideoClose() { return ZNState().OnGetFreeRewardVideoClose; }
-ZNUtils::OfferwallCallbackDelegate& ZNUtils::OnOfferwallCallback() { return ZNState().OnOfferwallCallback; }
-engine::Event<>& ZNUtils::OnShowGDPRDialog() { return ZNState().OnShowGDPRDialog; }
-ZNUtils::ShareResultCallbackDelegate& ZNUtils::OnShareResultCallback() { return ZNState().OnShareResultCallback; }
-engine::Event<bool>& ZNUtils::OnRequestCameraPermissionCallback() { return ZNState().OnRequestCameraPermissionCallback; }
+#define ZN_DEFINE_EVENT(type, name) \
+    type& ZNUtils::name() { return ZNState().name; }
+ZN_UTILS_EVENTS(ZN_DEFINE_EVENT)
+#undef ZN_DEFINE_EVENT
 
 // ---- scripts ----
 
@@ -286,27 +262,10 @@ void ZNUtils::BindCalls(engine::lua::ClassBuilder<ZNUtils>& c) {
                      [](const std::string& v) { s_lastWatchGetFreeLockKey() = v; });
     c.StaticProperty("last_callback_delegate", [] { return last_callback_delegate(); });
 
-    BindRunEvent(c, "OnInterstitialStart", &ZNUtilsState::OnInterstitialStart);
-    BindRunEvent(c, "OnInterstitialStop", &ZNUtilsState::OnInterstitialStop);
-    BindRunEvent(c, "OnInterstitialFail", &ZNUtilsState::OnInterstitialFail);
-    BindRunEvent(c, "OnAdsClick", &ZNUtilsState::OnAdsClick);
-    BindRunEvent(c, "OnFeedListShow", &ZNUtilsState::OnFeedListShow);
-    BindRunEvent(c, "OnFeedListHide", &ZNUtilsState::OnFeedListHide);
-    BindRunEvent(c, "OnBannerShow", &ZNUtilsState::OnBannerShow);
-    BindRunEvent(c, "OnBannerHide", &ZNUtilsState::OnBannerHide);
-    BindRunEvent(c, "OnMoreGameShow", &ZNUtilsState::OnMoreGameShow);
-    BindRunEvent(c, "OnMoreGameHide", &ZNUtilsState::OnMoreGameHide);
-    BindRunEvent(c, "OnMoreGameButtonClickedCallback", &ZNUtilsState::OnMoreGameButtonClickedCallback);
-    BindRunEvent(c, "OnMoreGameDialogClickedCallback", &ZNUtilsState::OnMoreGameDialogClickedCallback);
-    BindRunEvent(c, "OnRateClickedCallback", &ZNUtilsState::OnRateClickedCallback);
-    BindRunEvent(c, "OnChartboostParentControlCallback", &ZNUtilsState::OnChartboostParentControlCallback);
-    BindRunEvent(c, "OnGetFreeRewardVideoCallback", &ZNUtilsState::OnGetFreeRewardVideoCallback);
-    BindRunEvent(c, "OnGetFreeRewardVideoStart", &ZNUtilsState::OnGetFreeRewardVideoStart);
-    BindRunEvent(c, "OnGetFreeRewardVideoClose", &ZNUtilsState::OnGetFreeRewardVideoClose);
-    BindRunEvent(c, "OnOfferwallCallback", &ZNUtilsState::OnOfferwallCallback);
-    BindRunEvent(c, "OnShowGDPRDialog", &ZNUtilsState::OnShowGDPRDialog);
-    BindRunEvent(c, "OnShareResultCallback", &ZNUtilsState::OnShareResultCallback);
-    BindRunEvent(c, "OnRequestCameraPermissionCallback", &ZNUtilsState::OnRequestCameraPermissionCallback);
+    auto state = BridgeState<ZNUtilsState>::Shared();
+#define ZN_BIND_EVENT(type, name) c.StaticEvent(#name, state, &ZNUtilsState::name);
+    ZN_UTILS_EVENTS(ZN_BIND_EVENT)
+#undef ZN_BIND_EVENT
 }
 
 void ZNUtils::Bind(engine::lua::ClassBuilder<ZNUtils>& c) {

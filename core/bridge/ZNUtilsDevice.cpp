@@ -4,6 +4,7 @@
 #include "core/bridge/BridgeText.h"
 #include "core/bridge/ZNUtils.h"
 #include "core/bridge/ZNUtilsState.h"
+#include "engine/lua/ClassBuilder.h"
 #include "engine/math/Random.h"
 #include "engine/runtime/Time.h"
 #include "engine/storage/Md5.h"

@@ -17,6 +17,7 @@
 #include "core/bridge/ZNUtilsFetch.h"
 #include "core/services/BetterList.h"
 #include "core/services/FrameActionScheduler.h"
+#include "engine/lua/ClassBuilder.h"
 #include "engine/net/WebRequest.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Log.h"

@@ -9,6 +9,7 @@
 
 #include "core/bridge/BridgeText.h"
 #include "core/bridge/ZNUtils.h"
+#include "engine/lua/ClassBuilder.h"
 #include "engine/math/Mathf.h"
 #include "engine/runtime/Screen.h"
 

@@ -3,6 +3,7 @@
 #include "core/bridge/BridgeText.h"
 #include "core/bridge/ZNUtils.h"
 #include "core/bridge/ZNUtilsState.h"
+#include "engine/lua/ClassBuilder.h"
 
 namespace {
 

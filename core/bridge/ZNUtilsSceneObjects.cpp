@@ -9,6 +9,7 @@
 #include "engine/assets/Mesh.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/Shader.h"
+#include "engine/lua/ClassBuilder.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/MeshCollider.h"

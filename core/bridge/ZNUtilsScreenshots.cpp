@@ -7,6 +7,7 @@
 #include "core/bridge/ZNUtilsCaptureState.h"
 #include "core/bridge/ZNUtilsFetch.h"
 #include "engine/assets/Texture2D.h"
+#include "engine/lua/ClassBuilder.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/RenderTextureReader.h"

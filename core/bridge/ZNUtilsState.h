@@ -16,21 +16,9 @@ struct ZNUtilsState {
     std::string rewardedVideoSource;
     std::string s_lastWatchGetFreeLockKey;
 
-    engine::Event<> OnInterstitialStart, OnInterstitialStop, OnInterstitialFail;
-    engine::Event<int> OnAdsClick;
-    engine::Event<> OnFeedListShow, OnFeedListHide;
-    engine::Event<> OnBannerShow, OnBannerHide;
-    engine::Event<> OnMoreGameShow, OnMoreGameHide;
-    ZNUtils::MoreGameButtonClickedCallbackDelegate OnMoreGameButtonClickedCallback;
-    ZNUtils::MoreGameDialogClickedCallbackDelegate OnMoreGameDialogClickedCallback;
-    ZNUtils::RateClickedCallbackDelegate OnRateClickedCallback;
-    ZNUtils::ChartboostParentControlCallbackDelegate OnChartboostParentControlCallback;
-    ZNUtils::RewardVideoCallbackDelegate OnGetFreeRewardVideoCallback, OnGetFreeRewardVideoStart,
-        OnGetFreeRewardVideoClose;
-    ZNUtils::OfferwallCallbackDelegate OnOfferwallCallback;
-    engine::Event<> OnShowGDPRDialog;
-    ZNUtils::ShareResultCallbackDelegate OnShareResultCallback;
-    engine::Event<bool> OnRequestCameraPermissionCallback;
+#define ZN_STATE_EVENT(type, name) type name;
+    ZN_UTILS_EVENTS(ZN_STATE_EVENT)
+#undef ZN_STATE_EVENT
 
     // Services.
     std::shared_ptr<ZNUtils> s_instance;

@@ -8,6 +8,7 @@
 #include "core/bridge/ZNUtils.h"
 #include "core/bridge/ZNUtilsPlistLua.h"
 #include "core/bridge/ZNUtilsState.h"
+#include "engine/lua/ClassBuilder.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Log.h"
 #include "engine/storage/AtomicFile.h"

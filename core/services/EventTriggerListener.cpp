@@ -1,5 +1,6 @@
 #include "core/services/EventTriggerListener.h"
 
+#include "engine/lua/ClassBuilder.h"
 #include "engine/lua/Invoker.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneObject.h"

@@ -10,7 +10,7 @@
 // and is raised right after OnClick. Main thread only.
 #include <functional>
 
-#include "engine/lua/ClassBuilder.h"
+#include "engine/lua/BindFwd.h"
 #include "engine/runtime/Event.h"
 #include "engine/scene/Component.h"
 #include "engine/ui/EventInterfaces.h"

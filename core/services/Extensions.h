@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "core/services/ExtensionsDistinctBy.h"
-#include "engine/lua/ClassBuilder.h"
+#include "engine/lua/BindFwd.h"
 #include "engine/math/Random.h"
 #include "engine/math/Rect.h"
 #include "engine/scene/Object.h"

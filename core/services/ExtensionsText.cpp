@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "core/services/Extensions.h"
+#include "engine/lua/ClassBuilder.h"
 #include "engine/runtime/Log.h"
 
 namespace {

@@ -1,5 +1,6 @@
 #include "core/services/FrameActionScheduler.h"
 
+#include "engine/lua/ClassBuilder.h"
 #include "engine/runtime/Log.h"
 #include "engine/scene/SceneObject.h"
 

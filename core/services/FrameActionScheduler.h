@@ -6,7 +6,7 @@
 
 #include "core/services/RoutineRunner.h"
 #include "core/services/Singleton.h"
-#include "engine/lua/ClassBuilder.h"
+#include "engine/lua/BindFwd.h"
 #include "engine/scene/Ref.h"
 
 class FrameActionScheduler : public Singleton<FrameActionScheduler> {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/runtime/Log.h"
+#include "engine/runtime/RunState.h"
 
 namespace engine {
 namespace {
@@ -14,10 +15,8 @@ struct QueueState {
     std::vector<std::shared_ptr<AssetAsyncOperation>> pending;
 };
 
-QueueState& State() {
-    static QueueState state;
-    return state;
-}
+// The run's pending loads: what a runtime left undone does not finish in the next one.
+QueueState& State() { return RunState<QueueState>(); }
 
 } // namespace
 

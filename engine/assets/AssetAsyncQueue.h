@@ -1,6 +1,7 @@
 #pragma once
 // Asynchronous asset and bundle loads finish on a later frame: each is queued when it starts and done by
-// the next Poll, which the frame loop calls once per frame (tests call it themselves).
+// the next Poll, which the frame loop calls once per frame (tests call it themselves). The queue belongs to
+// the running engine: loads a runtime left pending go with it.
 #include <cstddef>
 #include <memory>
 

@@ -6,6 +6,7 @@
 #include "engine/assets/AssetPath.h"
 #include "engine/assets/Shader.h"
 #include "engine/runtime/Log.h"
+#include "engine/runtime/RunState.h"
 #include "engine/storage/AtomicFile.h"
 #include "engine/storage/Crc32.h"
 
@@ -17,10 +18,8 @@ struct BundleRegistry {
     std::set<std::string> filesInFlight;              // asynchronous file loads not yet done
 };
 
-BundleRegistry& Registry() {
-    static BundleRegistry registry;
-    return registry;
-}
+// The bundles loaded in this run.
+BundleRegistry& Registry() { return RunState<BundleRegistry>(); }
 
 std::string FileKey(const std::filesystem::path& path) {
     std::error_code ec;

@@ -1,6 +1,7 @@
 #pragma once
 // A loaded bundle file (see BundleArchive for its layout). Assets are decoded on first request and shared;
-// a bundle of the same name cannot be loaded twice at once. Main thread only.
+// a bundle of the same name cannot be loaded twice at once. The loaded bundles belong to the running engine
+// (a new Runtime starts with none). Main thread only.
 #include <cstdint>
 #include <filesystem>
 #include <map>

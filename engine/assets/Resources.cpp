@@ -9,6 +9,7 @@
 #include "engine/assets/AssetFileTypes.h"
 #include "engine/assets/AssetPath.h"
 #include "engine/runtime/Log.h"
+#include "engine/runtime/RunState.h"
 #include "engine/storage/AtomicFile.h"
 
 namespace engine {
@@ -27,10 +28,8 @@ struct ResourceState {
     std::map<std::string, std::shared_ptr<Object>> cache;
 };
 
-ResourceState& State() {
-    static ResourceState state;
-    return state;
-}
+// The run's built-in resources: each runtime starts with an empty cache and no root.
+ResourceState& State() { return RunState<ResourceState>(); }
 
 std::string CacheKey(const std::string& path, const std::string& kind) { return path + '\n' + kind; }
 

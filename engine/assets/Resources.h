@@ -1,7 +1,8 @@
 #pragma once
 // The app's built-in resources: a folder of asset files (see AssetFileTypes), looked up by path without
 // extension ("UI/UI Root" finds "UI/UI Root.prefab"), and assets registered from code. Loaded assets are
-// cached until UnloadUnusedAssets finds nobody else holding them. Main thread only.
+// cached until UnloadUnusedAssets finds nobody else holding them. Root, registrations and cache belong to the
+// running engine (a new Runtime starts with none). Main thread only.
 #include <filesystem>
 #include <memory>
 #include <string>

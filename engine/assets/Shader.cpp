@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/runtime/Log.h"
+#include "engine/runtime/RunState.h"
 
 namespace engine {
 namespace {
@@ -17,11 +18,10 @@ std::shared_ptr<Shader> MakeBuiltIn(const char* name, int queue, bool textured) 
     return s;
 }
 
+// The shaders known to this run: the built-ins, then those registered by files and bundles.
 struct ShaderRegistry {
     std::mutex mutex;
     std::map<std::string, std::shared_ptr<Shader>> byName;
-    std::map<std::string, int> propertyIds;
-    std::vector<std::string> propertyNames;
 
     void PutBuiltIns() {
         for (auto s : {MakeBuiltIn("Sprites/Default", Shader::TRANSPARENT_QUEUE, true),
@@ -34,9 +34,19 @@ struct ShaderRegistry {
     ShaderRegistry() { PutBuiltIns(); }
 };
 
-ShaderRegistry& Registry() {
-    static ShaderRegistry registry;
-    return registry;
+ShaderRegistry& Registry() { return RunState<ShaderRegistry>(); }
+
+// Property ids name the same property for the whole process, as callers keep them (often in statics) across
+// runs; the table only grows and holds nothing a run could leave behind.
+struct PropertyIds {
+    std::mutex mutex;
+    std::map<std::string, int> ids;
+    std::vector<std::string> names;
+};
+
+PropertyIds& Properties() {
+    static PropertyIds table;
+    return table;
 }
 
 bool ParseType(const std::string& text, ShaderPropertyType& type) {
@@ -86,17 +96,17 @@ void Shader::ResetRegistry() {
 }
 
 int Shader::PropertyToID(const std::string& propertyName) {
-    auto& r = Registry();
-    std::lock_guard<std::mutex> lock(r.mutex);
-    auto [it, added] = r.propertyIds.emplace(propertyName, static_cast<int>(r.propertyNames.size()));
-    if (added) r.propertyNames.push_back(propertyName);
+    auto& p = Properties();
+    std::lock_guard<std::mutex> lock(p.mutex);
+    auto [it, added] = p.ids.emplace(propertyName, static_cast<int>(p.names.size()));
+    if (added) p.names.push_back(propertyName);
     return it->second;
 }
 
 std::string Shader::PropertyNameFromID(int id) {
-    auto& r = Registry();
-    std::lock_guard<std::mutex> lock(r.mutex);
-    return id >= 0 && static_cast<std::size_t>(id) < r.propertyNames.size() ? r.propertyNames[id] : std::string();
+    auto& p = Properties();
+    std::lock_guard<std::mutex> lock(p.mutex);
+    return id >= 0 && static_cast<std::size_t>(id) < p.names.size() ? p.names[id] : std::string();
 }
 
 std::shared_ptr<Object> Shader::Load(const std::string& name, std::string_view bytes, const AssetLoadContext& context) {

@@ -1,7 +1,8 @@
 #pragma once
 // A shader is a name, a render queue and the properties it declares with their defaults; drawing belongs to
 // the renderer. Shaders are found by name in one registry: a few built in, the rest registered from code or
-// from ".shader" files (JSON) when they are loaded.
+// from ".shader" files (JSON) when they are loaded. The registry belongs to the running engine (a new Runtime
+// starts with the built-ins alone); property ids are the process's.
 #include <array>
 #include <memory>
 #include <string>

@@ -19,6 +19,8 @@
 //       static inline engine::Event<> OnAnyHit;          c.Constant("MAX_LEVEL", 99);
 //       static void Bind(engine::lua::ClassBuilder<Player>& c);   c.Method("Greet", [](Player& p) { p.Say("hi"); }); // extension
 //   };                                               }
+//   // An event kept in an object shared with its owner (a run's state), held weakly by the event value:
+//   c.StaticEvent("OnRunEnd", runState /* std::shared_ptr<RunState> */, &RunState::onRunEnd);
 //
 //   engine::lua::ClassList classes;
 //   classes.Add<Player>("Game.Player");   // the global table Game.Player
@@ -64,6 +66,8 @@ template <class T, class... A>
 Candidate EventSetterCandidate(engine::Event<A...> T::*member, std::string name);
 template <class... A>
 void PushStaticEvent(lua_State* L, engine::Event<A...>* event, const std::string& name);
+template <class... A>
+void PushOwnedStaticEvent(lua_State* L, engine::Event<A...>* event, const std::string& name, std::weak_ptr<void> owner);
 
 template <class T>
 inline constexpr bool IS_EVENT = false;
@@ -269,6 +273,18 @@ public:
     ClassBuilder& StaticEvent(const char* name, engine::Event<A...>* event) {
         std::string n = name;
         m_info.draft.values.push_back({n, [event, n](lua_State* L) { PushStaticEvent(L, event, n); }});
+        return Touch();
+    }
+    // `Cls.OnX:Add(fn)` on an event the class keeps in a shared object (the state of one run, say): the event
+    // value holds the owner weakly, so a script that outlives the owner gets an error from Add, never a
+    // dangling event; while the owner lives, closing the interpreter removes its handlers.
+    template <class O, class... A>
+    ClassBuilder& StaticEvent(const char* name, const std::shared_ptr<O>& owner, engine::Event<A...> O::*member) {
+        std::string n = name;
+        engine::Event<A...>* event = &((*owner).*member);
+        std::weak_ptr<void> weak = owner;
+        m_info.draft.values.push_back(
+            {n, [event, weak, n](lua_State* L) { PushOwnedStaticEvent(L, event, n, weak); }});
         return Touch();
     }
 

@@ -161,4 +161,9 @@ void PushStaticEvent(lua_State* L, engine::Event<A...>* event, const std::string
     PushEventProxy(L, std::make_unique<EventProxy<A...>>(event, name, EventOwner::Static));
 }
 
+template <class... A>
+void PushOwnedStaticEvent(lua_State* L, engine::Event<A...>* event, const std::string& name, std::weak_ptr<void> owner) {
+    PushEventProxy(L, std::make_unique<EventProxy<A...>>(event, name, EventOwner::Shared, nullptr, std::move(owner)));
+}
+
 } // namespace engine::lua

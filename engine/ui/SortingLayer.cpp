@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "engine/runtime/RunState.h"
+
 namespace engine {
 
 namespace {
@@ -10,10 +12,8 @@ struct Layers {
     std::vector<std::pair<std::string, int>> ordered{{"Default", 0}}; // name, id; bottom first
     int nextId = 1;
 };
-Layers& State() {
-    static Layers layers;
-    return layers;
-}
+// The run's layers: a new runtime starts with "Default" alone.
+Layers& State() { return RunState<Layers>(); }
 } // namespace
 
 int SortingLayer::Add(const std::string& name) {

@@ -1,6 +1,7 @@
 #pragma once
 // Named sorting layers shared by renderers and canvases. "Default" (id 0) always exists; layers added later
-// draw above the earlier ones. Unknown names and ids fall back to the default layer.
+// draw above the earlier ones. Unknown names and ids fall back to the default layer. The layers belong to the
+// running engine: a new Runtime starts with "Default" alone.
 #include <string>
 #include <vector>
 

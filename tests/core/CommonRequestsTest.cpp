@@ -21,6 +21,7 @@
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/SceneObject.h"
+#include "tests/support/LogCapture.h"
 #include "tools/testserver/lib/TestServerFixture.h"
 
 namespace {
@@ -55,10 +56,6 @@ protected:
         TestServerFixture::SetUp();
         engine::Log::SetConsoleEcho(false);
         engine::Network::SetReachabilityOverride(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
-        listener = engine::Log::AddListener([this](const engine::LogMessage& m) {
-            std::lock_guard<std::mutex> lock(logMutex);
-            logs.push_back({m.type, m.text});
-        });
         host = engine::SceneObject::Create("host")->AddComponent<Host>();
         server->AddRoute("/json", TestReply::Text(200, "{'name':'ok','count':3}", "application/json"));
         server->AddRoute("/record", TestReply::Text(200, "{\"name\":\"rec\",\"count\":7,\"extra\":1}"));
@@ -70,7 +67,6 @@ protected:
         server->AddRoute("/garbage.png", TestReply::Text(200, "these bytes are no picture", "image/png"));
     }
     void TearDown() override {
-        engine::Log::RemoveListener(listener);
         engine::Network::SetReachabilityOverride(std::nullopt);
         TestServerFixture::TearDown();
     }
@@ -89,20 +85,12 @@ protected:
         }
         return true;
     }
-    std::vector<std::string> Logs(LogType type) {
-        std::lock_guard<std::mutex> lock(logMutex);
-        std::vector<std::string> out;
-        for (const auto& [t, text] : logs)
-            if (t == type) out.push_back(text);
-        return out;
-    }
+    std::vector<std::string> Logs(LogType type) const { return log.Texts(type); }
     bool Quiet() { return Logs(LogType::Error).empty() && Logs(LogType::Warning).empty(); }
 
     engine::Runtime rt;
     Host* host = nullptr;
-    int listener = 0;
-    std::mutex logMutex;
-    std::vector<std::pair<LogType, std::string>> logs;
+    test_support::LogCapture log;
 };
 
 TEST_F(CommonRequestsTest, PostSendsJsonAndTheSignatureHeaderOnlyWithAValue) {

@@ -4,6 +4,7 @@
 #include "core/services/Singleton.h"
 #include "engine/runtime/Log.h"
 #include "engine/scene/SceneManager.h"
+#include "tests/support/LogCapture.h"
 
 using namespace engine;
 
@@ -35,14 +36,9 @@ class SingletonTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Log::SetConsoleEcho(false);
-        listener = Log::AddListener([this](const LogMessage& m) {
-            if (m.type == LogType::Warning) warnings.push_back(m.text);
-        });
     }
-    void TearDown() override { Log::RemoveListener(listener); }
     Runtime rt;
-    int listener = 0;
-    std::vector<std::string> warnings;
+    test_support::LogCapture log;
 };
 
 TEST_F(SingletonTest, FirstUseCreatesBootAndAnObjectNamedAfterTheType) {
@@ -73,8 +69,8 @@ TEST_F(SingletonTest, ADuplicateIsWarnedAboutAndRemovedAfterItsInit) {
     dupObject->SetParent(first->gameObject()->parent());
     Ref<Manager> dup(dupObject->AddComponent<Manager>());
     EXPECT_EQ(dup->inits, 1);
-    ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_EQ(warnings[0], "Destroy unused instances of Manager   Boot has/have 2 child(ren)");
+    ASSERT_EQ(log.Warnings().size(), 1u);
+    EXPECT_EQ(log.Warnings()[0], "Destroy unused instances of Manager   Boot has/have 2 child(ren)");
     rt.Step(0.02f);
     EXPECT_FALSE(dup);
     // The duplicate's destruction sets the quitting flag of the type, as any destruction does.

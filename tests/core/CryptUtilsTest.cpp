@@ -16,6 +16,7 @@
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/SceneObject.h"
+#include "tests/support/LogCapture.h"
 
 namespace fs = std::filesystem;
 
@@ -185,12 +186,7 @@ class CryptUtilsAsyncTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Log::SetConsoleEcho(false);
-        listener = engine::Log::AddListener([this](const engine::LogMessage& m) {
-            std::lock_guard<std::mutex> lock(mutex);
-            if (m.type == engine::LogType::Error) errors.push_back(m.text);
-        });
     }
-    void TearDown() override { engine::Log::RemoveListener(listener); }
 
     // Steps frames until the condition holds; the jobs run on real threads, so the wait is bounded in real time.
     bool StepUntil(const std::function<bool()>& done) {
@@ -212,9 +208,7 @@ protected:
     }
 
     engine::Runtime rt;
-    int listener = 0;
-    std::mutex mutex;
-    std::vector<std::string> errors;
+    test_support::LogCapture log;
 };
 
 TEST_F(CryptUtilsAsyncTest, OverlappingMd5RunsEachDeliverTheirOwnDigestOnTheMainThread) {
@@ -259,9 +253,8 @@ TEST_F(CryptUtilsAsyncTest, LzmaJobsHandBackTheKeyOrLogTheirFailure) {
                                        [&](const std::string&) { called = true; });
     ASSERT_TRUE(StepUntil([&] { return Count<CryptUtils::LZMAThread>("__LZMAThread__") == 0; }));
     EXPECT_FALSE(called);
-    std::lock_guard<std::mutex> lock(mutex);
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find("LZMA in the background failed"), std::string::npos);
+    ASSERT_EQ(log.Errors().size(), 1u);
+    EXPECT_NE(log.Errors()[0].find("LZMA in the background failed"), std::string::npos);
 }
 
 } // namespace

@@ -23,6 +23,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/tween/Tweens.h"
 #include "tests/engine/ui/UiTestSupport.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TestFiles.h"
 
 using namespace engine;
@@ -171,18 +172,13 @@ class ExtensionsNumberTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Log::SetConsoleEcho(false);
-        listener = Log::AddListener([this](const LogMessage& m) {
-            if (m.type == LogType::Log) lines.push_back(m.text);
-        });
     }
-    void TearDown() override { Log::RemoveListener(listener); }
-    int listener = 0;
-    std::vector<std::string> lines;
+    test_support::LogCapture log;
 };
 
 TEST_F(ExtensionsNumberTest, IntegersSplitAtEveryDelimiterAndLogEachPiece) {
     EXPECT_EQ(Extensions::ToIntArray("1,2,3", ','), (std::vector<int>{1, 2, 3}));
-    EXPECT_EQ(lines, (std::vector<std::string>{"===>1    with ,", "===>2    with ,", "===>3    with ,"}));
+    EXPECT_EQ(log.Texts(LogType::Log), (std::vector<std::string>{"===>1    with ,", "===>2    with ,", "===>3    with ,"}));
 
     struct Case {
         const char* text;
@@ -206,9 +202,9 @@ TEST_F(ExtensionsNumberTest, IntegersSplitAtEveryDelimiterAndLogEachPiece) {
 }
 
 TEST_F(ExtensionsNumberTest, PiecesThatAreNoIntegerThrow) {
-    lines.clear();
+    log.Clear();
     EXPECT_THROW(Extensions::ToIntArray("", ','), std::invalid_argument);
-    EXPECT_EQ(lines, (std::vector<std::string>{"===>    with ,"})) << "the single empty piece is the one that fails";
+    EXPECT_EQ(log.Texts(LogType::Log), (std::vector<std::string>{"===>    with ,"})) << "the single empty piece is the one that fails";
     for (const char* bad : {"1,,2", "1,a", "1.5", "1,2,", "0x10", "--1", "+-1"}) {
         SCOPED_TRACE(bad);
         EXPECT_THROW(Extensions::ToIntArray(bad, ','), std::invalid_argument);
@@ -233,7 +229,7 @@ TEST_F(ExtensionsNumberTest, FloatsParseDecimalsExponentsAndSigns) {
         EXPECT_EQ(Extensions::ToFloatArray(c.text, c.delimiter), c.expected);
     }
     EXPECT_EQ(Extensions::ToFloatArray("0.5|1", std::string("|;")), (std::vector<float>{0.5f, 1.0f}));
-    EXPECT_TRUE(lines.empty()) << "floats are not logged";
+    EXPECT_TRUE(log.Texts(LogType::Log).empty()) << "floats are not logged";
     for (const char* bad : {"", "1,", "abc", "1.2.3", "1,2x"}) {
         SCOPED_TRACE(bad);
         EXPECT_THROW(Extensions::ToFloatArray(bad, ','), std::invalid_argument);

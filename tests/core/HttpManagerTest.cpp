@@ -26,6 +26,7 @@
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/SceneObject.h"
+#include "tests/support/LogCapture.h"
 
 // Read by the thread sanitizer when the program is built with it. Debian's cpp-httplib, under the local
 // server, is not instrumented, so the sanitizer cannot see its internal locking; our handlers stay checked.
@@ -208,13 +209,8 @@ protected:
         ResetQueue();
         HttpManager::HTTP_HOST_IP = server.Base();
         HttpManager::DataConvertor = converter;
-        m_logListener = Log::AddListener([this](const engine::LogMessage& m) {
-            std::lock_guard<std::mutex> lock(m_logMutex);
-            if (m.type == engine::LogType::Error) errors.push_back(m.text);
-        });
     }
     void TearDown() override {
-        Log::RemoveListener(m_logListener);
         ResetQueue();
     }
 
@@ -247,10 +243,7 @@ protected:
     bool QueueDrained() {
         return StepUntil([] { return HttpManager::HttpSessions.empty(); });
     }
-    std::vector<std::string> Errors() {
-        std::lock_guard<std::mutex> lock(m_logMutex);
-        return errors;
-    }
+    std::vector<std::string> Errors() const { return m_log.Errors(); }
 
     PostServer server;
     engine::Runtime rt;
@@ -259,9 +252,7 @@ protected:
     std::vector<std::shared_ptr<HttpRevPackage>> received;
 
 private:
-    int m_logListener = 0;
-    std::mutex m_logMutex;
-    std::vector<std::string> errors;
+    test_support::LogCapture m_log;
 };
 
 TEST_F(HttpManagerTest, SessionsGoOutOneAtATimeInOrderOfPostingThroughTheConverter) {

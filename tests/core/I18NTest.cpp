@@ -12,6 +12,7 @@
 #include "engine/host/ScriptableJavaHost.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Runtime.h"
+#include "tests/support/LogCapture.h"
 
 using namespace engine;
 
@@ -21,7 +22,6 @@ class I18NTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Log::SetConsoleEcho(false);
-        Resources::Reset();
         SettingReader::ResetCache();
         Resources::Register("words", std::make_shared<TextAsset>("words", "hello=Hello|||你好\nbye=Bye|||再见\n"));
         host = std::make_shared<ScriptableJavaHost>();
@@ -29,20 +29,14 @@ protected:
                      [this](const JavaCall&) { return std::optional<std::string>(language); });
         host->Answer("zn.utils.KXLibraryAndroid", "android_callaction_retstring", 126, std::string("alpha"));
         JavaHost::Install(host);
-        listener = Log::AddListener([this](const LogMessage& m) {
-            if (m.type == LogType::Error) errors.push_back(m.text);
-        });
     }
     void TearDown() override {
-        Log::RemoveListener(listener);
-        Resources::Reset();
         SettingReader::ResetCache();
     }
     Runtime rt;
     std::shared_ptr<ScriptableJavaHost> host;
     std::string language = "english";
-    int listener = 0;
-    std::vector<std::string> errors;
+    test_support::LogCapture log;
 };
 
 TEST_F(I18NTest, AnswersInTheChannelsLanguageAndFollowsItsChanges) {
@@ -57,8 +51,8 @@ TEST_F(I18NTest, AnswersInTheChannelsLanguageAndFollowsItsChanges) {
 
 TEST_F(I18NTest, AMissingKeyIsLoggedAndAnsweredEmpty) {
     EXPECT_EQ(I18N::Get("nothing"), "");
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0], "No text for :nothing");
+    ASSERT_EQ(log.Errors().size(), 1u);
+    EXPECT_EQ(log.Errors()[0], "No text for :nothing");
 }
 
 TEST_F(I18NTest, OtherAnswersFallBackToTheSystemLanguage) {

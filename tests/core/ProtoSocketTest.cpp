@@ -19,6 +19,7 @@
 #include "core/net/IMsgReciever.h"
 #include "core/net/ProtoSocket.h"
 #include "engine/runtime/Log.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -230,19 +231,14 @@ class ConnectorTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Log::SetConsoleEcho(false);
-        m_logListener = engine::Log::AddListener([this](const engine::LogMessage& m) {
-            std::lock_guard<std::mutex> lock(m_logMutex);
-            if (m.type == engine::LogType::Error) m_errors.push_back(m.text);
-        });
         connector.Initialize(&receiver);
     }
     void TearDown() override {
         connector.Disconnect();
-        engine::Log::RemoveListener(m_logListener);
     }
-    std::size_t ErrorCount(const std::string& text) {
-        std::lock_guard<std::mutex> lock(m_logMutex);
-        return static_cast<std::size_t>(std::count(m_errors.begin(), m_errors.end(), text));
+    std::size_t ErrorCount(const std::string& text) const {
+        auto errors = m_log.Errors();
+        return static_cast<std::size_t>(std::count(errors.begin(), errors.end(), text));
     }
 
     LoopbackServer echo{Mode::Echo};
@@ -250,9 +246,7 @@ protected:
     ObservedConnector connector{receiver};
 
 private:
-    int m_logListener = 0;
-    std::mutex m_logMutex;
-    std::vector<std::string> m_errors;
+    test_support::LogCapture m_log;
 };
 
 TEST_F(ConnectorTest, ConnectsSendsAndReceivesTheEchoInChunksOfAtMostTheBufferSize) {

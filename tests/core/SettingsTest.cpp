@@ -10,6 +10,8 @@
 #include "engine/assets/DataAsset.h"
 #include "engine/assets/Resources.h"
 #include "engine/runtime/Log.h"
+#include "engine/runtime/Runtime.h"
+#include "tests/support/LogCapture.h"
 
 using namespace engine;
 
@@ -19,22 +21,16 @@ class SettingsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Log::SetConsoleEcho(false);
-        Resources::Reset();
         SettingReader::ResetCache();
-        listener = Log::AddListener([this](const LogMessage& m) {
-            if (m.type == LogType::Error) errors.push_back(m.text);
-        });
     }
     void TearDown() override {
-        Log::RemoveListener(listener);
-        Resources::Reset();
         SettingReader::ResetCache();
     }
     static void Put(const std::string& name, const char* json) {
         Resources::Register(name, std::make_shared<DataAsset>(name, nlohmann::ordered_json::parse(json)));
     }
-    int listener = 0;
-    std::vector<std::string> errors;
+    Runtime rt; // the registered resources go with it
+    test_support::LogCapture log;
 };
 
 TEST_F(SettingsTest, SubGameRecordWinsAndTheFirstFoundIsKept) {
@@ -63,8 +59,8 @@ TEST_F(SettingsTest, MainRecordAloneIsUsed) {
 TEST_F(SettingsTest, MissingRecordLogsOnEveryAccess) {
     EXPECT_EQ(SettingReader::Asset(), nullptr);
     EXPECT_EQ(SettingReader::Asset(), nullptr);
-    ASSERT_EQ(errors.size(), 2u);
-    EXPECT_EQ(errors[0], "Resources 资源目录中无法找到 配置文件 -> SettingAsset");
+    ASSERT_EQ(log.Errors().size(), 2u);
+    EXPECT_EQ(log.Errors()[0], "Resources 资源目录中无法找到 配置文件 -> SettingAsset");
 }
 
 TEST_F(SettingsTest, FreshRecordDefaultsAndTexts) {

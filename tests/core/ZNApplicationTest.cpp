@@ -19,6 +19,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/storage/PlayerPrefs.h"
+#include "tests/support/LogCapture.h"
 
 using namespace engine;
 
@@ -35,19 +36,14 @@ protected:
         Log::SetConsoleEcho(false);
         PlayerPrefs::SetStore(nullptr);
         JavaHost::Install(host);
-        logId = Log::AddListener([this](const LogMessage& m) {
-            if (m.type == LogType::Error) errors.push_back(m.text);
-        });
     }
     void TearDown() override {
-        Log::RemoveListener(logId);
         PlayerPrefs::SetStore(nullptr);
     }
 
     Runtime rt;
     std::shared_ptr<ScriptableJavaHost> host = std::make_shared<ScriptableJavaHost>();
-    std::vector<std::string> errors;
-    int logId = 0;
+    test_support::LogCapture log;
 };
 
 TEST_F(AppTest, TheRootNamesItselfAddsThePlayerAndPersists) {
@@ -73,8 +69,8 @@ TEST_F(AppTest, ASecondRootTakesTheNameLogsAndDestroysItself) {
     second->AddComponent<ZNApplication>();
     Ref<SceneObject> secondRef(second);
     EXPECT_EQ(second->name, ZNApplication::OBJECT_NAME);
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0], "KXLibrary: There can be only one instance for ZNApplication. This object would be destroyed");
+    ASSERT_EQ(log.Errors().size(), 1u);
+    EXPECT_EQ(log.Errors()[0], "KXLibrary: There can be only one instance for ZNApplication. This object would be destroyed");
     EXPECT_EQ(second->GetComponent<ZNSound2D>(), nullptr);
     rt.Step(1.0f / 60);
     EXPECT_TRUE(secondRef.IsNull());

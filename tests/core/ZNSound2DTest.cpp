@@ -1,6 +1,7 @@
 // The sound player: its effect pool, background music and mute switches, also across a restart.
 #include <gtest/gtest.h>
 
+#include "tests/support/LogCapture.h"
 #include "tests/support/TestFiles.h"
 
 #include <cstdlib>
@@ -39,23 +40,6 @@ std::shared_ptr<AudioClip> Clip(const std::string& name, float seconds) {
     return AudioClip::Create(name, static_cast<int>(seconds * 48000), 1, 48000);
 }
 
-class LogCapture {
-public:
-    LogCapture() {
-        m_id = Log::AddListener([this](const LogMessage& m) { messages.push_back(m); });
-    }
-    ~LogCapture() { Log::RemoveListener(m_id); }
-    bool Has(LogType type, const std::string& text) const {
-        for (auto& m : messages)
-            if (m.type == type && m.text == text) return true;
-        return false;
-    }
-    std::vector<LogMessage> messages;
-
-private:
-    int m_id = 0;
-};
-
 class SoundTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -68,7 +52,6 @@ protected:
         Resources::Register("Audio/other", Clip("other", 30.0f));
     }
     void TearDown() override {
-        Resources::Reset();
         PlayerPrefs::SetStore(nullptr);
     }
     ZNSound2D* MakePlayer() { return SceneObject::Create("Player")->AddComponent<ZNSound2D>(); }
@@ -260,13 +243,13 @@ TEST_F(SoundTest, MusicStartedByNameIsNotRestartedUntilStopped) {
 
 TEST_F(SoundTest, MissingClipsAreLoggedAndAnsweredMinusOne) {
     MakePlayer();
-    LogCapture log;
+    test_support::LogCapture log;
     ZNSound2D::PlayBackgroundMusic("nope", 1.0f, 0.0f);
-    EXPECT_TRUE(log.Has(LogType::Log, "PlayBackgroundMusic Audio/nope"));
-    EXPECT_TRUE(log.Has(LogType::Log, "ZNSound2D: not found audio clip nope"));
+    EXPECT_TRUE(log.HasLine(LogType::Log, "PlayBackgroundMusic Audio/nope"));
+    EXPECT_TRUE(log.HasLine(LogType::Log, "ZNSound2D: not found audio clip nope"));
     EXPECT_EQ(ZNSound2D::s_lastPlayingBgMusicName(), "");
     EXPECT_EQ(ZNSound2D::PlayEffect("gone", false, 1.0f, 0.0f), -1);
-    EXPECT_TRUE(log.Has(LogType::Warning, "ZNSound2D: not found audio clip gone"));
+    EXPECT_TRUE(log.HasLine(LogType::Warning, "ZNSound2D: not found audio clip gone"));
     EXPECT_EQ(ZNSound2D::PlayEffect(std::shared_ptr<AudioClip>(), false, 1.0f, 0.0f), -1);
 }
 
@@ -354,7 +337,6 @@ TEST(SoundRestartTest, TheMuteSwitchesSurviveARestart) {
             SceneObject::Create("Launch")->AddComponent<ZNApplication>();
             rt.Step(FRAME);
             body(ZNSound2D::s_instance());
-            Resources::Reset();
         }
         PlayerPrefs::SetStore(nullptr);
         store->Close(); // no save here: what survives was saved by the switches themselves

@@ -16,6 +16,7 @@
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/storage/PlayerPrefs.h"
+#include "tests/support/TestFiles.h"
 
 using namespace engine;
 

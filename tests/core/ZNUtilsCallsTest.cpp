@@ -3,6 +3,7 @@
 
 #include <any>
 #include <clocale>
+#include <functional>
 #include <locale>
 #include <memory>
 #include <optional>
@@ -11,39 +12,26 @@
 #include <string>
 #include <vector>
 
+#include "core/bridge/BridgeBindings.h"
 #include "core/bridge/ZNSound2D.h"
 #include "core/bridge/ZNUtils.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/host/JavaHost.h"
 #include "engine/host/ScriptableJavaHost.h"
+#include "engine/lua/ClassList.h"
+#include "engine/lua/LuaState.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/storage/PlayerPrefs.h"
+#include "tests/support/LogCapture.h"
 
 using namespace engine;
 
 namespace {
 
 const std::string BRIDGE = ZNUtils::JAVA_CLASS;
-
-class LogCapture {
-public:
-    LogCapture() {
-        m_id = Log::AddListener([this](const LogMessage& m) { messages.push_back(m); });
-    }
-    ~LogCapture() { Log::RemoveListener(m_id); }
-    bool Has(LogType type, const std::string& part) const {
-        for (auto& m : messages)
-            if (m.type == type && m.text.find(part) != std::string::npos) return true;
-        return false;
-    }
-    std::vector<LogMessage> messages;
-
-private:
-    int m_id = 0;
-};
 
 class BridgeTest : public ::testing::Test {
 protected:
@@ -200,12 +188,12 @@ TEST_F(BridgeTest, NumbersKeepADotUnderADecimalCommaLocale) {
 }
 
 TEST_F(BridgeTest, OnlyTheVoidCallLogsItsCodeAndParameter) {
-    LogCapture log;
+    test_support::LogCapture log;
     ZNUtils::CallAction_Void(12, "p1");
     ZNUtils::CallAction_Retstr(18, "p2");
     ZNUtils::CallAction_Void_Callback(3, 1, "p3", nullptr);
     EXPECT_TRUE(log.Has(LogType::Log, "android_callaction_void: 12, param:p1"));
-    EXPECT_EQ(log.messages.size(), 1u);
+    EXPECT_EQ(log.Messages().size(), 1u);
 }
 
 TEST_F(BridgeTest, AStringCallAnswersTheHostsTextOrEmptyWhenItReturnsNone) {
@@ -257,7 +245,7 @@ TEST_F(BridgeTest, MalformedAnswersDispatchNothing) {
                    Case{"x#$#v#$#119", true}, Case{"0#$#v#$#11 9", true}, Case{"0#$#v#$#99999999999", true},
                    Case{"1.5#$#v#$#3", true}}) {
         SCOPED_TRACE(c.message);
-        LogCapture log;
+        test_support::LogCapture log;
         ZNUtils::Native_Callback(c.message);
         EXPECT_EQ(log.Has(LogType::Error, "Native_Callback"), c.logsError);
     }
@@ -270,7 +258,7 @@ TEST_F(BridgeTest, AThrowingSubscriberEndsThatAnswerOnlyAndIsLogged) {
     int later = 0;
     ZNUtils::OnBannerShow().Add([] { throw std::runtime_error("subscriber broke"); });
     ZNUtils::OnBannerShow().Add([&] { ++later; });
-    LogCapture log;
+    test_support::LogCapture log;
     EXPECT_NO_THROW(ZNUtils::Native_Callback("0#$##$#153"));
     EXPECT_EQ(later, 0);
     EXPECT_TRUE(log.Has(LogType::Error, "subscriber broke"));
@@ -351,7 +339,7 @@ TEST_F(BridgeTest, NotificationCodesRaiseTheirEventAndCountAsHandled) {
 }
 
 TEST_F(BridgeTest, BannerHideLogsBeforeRaising) {
-    LogCapture log;
+    test_support::LogCapture log;
     ZNUtils::Native_Callback("0#$##$#154");
     EXPECT_TRUE(log.Has(LogType::Log, "OnBannerHide!!!!"));
     EXPECT_FALSE(log.Has(LogType::Log, "OnBannerHide not null!!!!"));
@@ -414,7 +402,7 @@ TEST_F(BridgeTest, AdClicksCarryTheirCountAndSource) {
     EXPECT_EQ(ZNUtils::adClickSource(), "banner");
     ZNUtils::Native_Callback("0#$#8#$#122");
     EXPECT_EQ(ZNUtils::adClickSource(), "banner");
-    LogCapture log;
+    test_support::LogCapture log;
     ZNUtils::Native_Callback("0#$#x|later#$#122");
     EXPECT_TRUE(log.Has(LogType::Error, "Native_Callback"));
     EXPECT_EQ(ZNUtils::adClickSource(), "banner");
@@ -448,6 +436,40 @@ TEST_F(BridgeTest, MoreGameEventsComeOnlyFromInvokeMoreGameEvent) {
     ZNUtils::InvokeMoreGameEvent(false);
     ZNUtils::Native_Callback("0#$##$#68");
     EXPECT_EQ(seen, (std::vector<std::string>{"show", "hide"}));
+}
+
+} // namespace
+
+namespace {
+
+// Each event of the list is one event: what a script adds is what the accessor raises, and it is the run's.
+TEST(ZNUtilsEventsTest, EveryListedEventReachesScriptsAndBelongsToTheRun) {
+    engine::Log::SetConsoleEcho(false);
+    std::vector<std::string> names;
+    std::vector<std::function<std::size_t()>> counts;
+#define ZN_LIST_EVENT(type, name) \
+    names.push_back(#name);       \
+    counts.push_back([] { return ZNUtils::name().Count(); });
+    ZN_UTILS_EVENTS(ZN_LIST_EVENT)
+#undef ZN_LIST_EVENT
+    ASSERT_EQ(names.size(), 21u);
+    {
+        engine::Runtime rt;
+        engine::LuaState lua;
+        engine::lua::ClassList classes;
+        AddBridgeClasses(classes);
+        ASSERT_TRUE(classes.RegisterInto(lua));
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            SCOPED_TRACE(names[i]);
+            ASSERT_TRUE(lua.DoString("ZNUtils." + names[i] + ":Add(function() end)").ok);
+            EXPECT_EQ(counts[i](), 1u);
+        }
+        lua.Close();
+        for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(counts[i](), 0u) << names[i];
+        ZNUtils::OnBannerShow().Add([] {});
+    }
+    engine::Runtime next;
+    EXPECT_EQ(ZNUtils::OnBannerShow().Count(), 0u) << "a new run starts without the last run's handlers";
 }
 
 } // namespace

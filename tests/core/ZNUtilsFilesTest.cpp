@@ -23,6 +23,7 @@
 #include "engine/runtime/Runtime.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/storage/PropertyList.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TestFiles.h"
 #include "tools/testserver/lib/TestServer.h"
 
@@ -38,11 +39,7 @@ protected:
         Log::SetConsoleEcho(false);
         PlayerPrefs::SetStore(nullptr);
         JavaHost::Install(host);
-        logId = Log::AddListener([this](const LogMessage& m) {
-            if (m.type == LogType::Error) errors.push_back(m.text);
-        });
     }
-    void TearDown() override { Log::RemoveListener(logId); }
 
     RuntimeOptions Options() {
         RuntimeOptions o;
@@ -66,8 +63,7 @@ protected:
     test_support::TempFolder scratch{"znfiles"};
     Runtime rt{Options()};
     std::shared_ptr<ScriptableJavaHost> host = std::make_shared<ScriptableJavaHost>();
-    std::vector<std::string> errors;
-    int logId = 0;
+    test_support::LogCapture log;
 };
 
 TEST(ZNUtilsFileNames, NumbersArePaddedAndTheRestIsLiteralText) {
@@ -149,11 +145,11 @@ TEST_F(FilesTest, FilesAreReadInTheirEncoding) {
         EXPECT_EQ(ZNUtils::ReadFileAllText((scratch / c.name).string(), c.encoding), c.text) << c.name;
     }
     EXPECT_EQ(ZNUtils::ReadFileAllText((scratch / "plain.txt").string()), utf8);
-    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(log.Errors().empty());
 
     const std::string missing = (scratch / "missing.txt").string();
     EXPECT_EQ(ZNUtils::ReadFileAllText(missing), "");
-    EXPECT_EQ(errors, std::vector<std::string>{"File not exist at: " + missing});
+    EXPECT_EQ(log.Errors(), std::vector<std::string>{"File not exist at: " + missing});
 }
 
 TEST_F(FilesTest, AddressesAreFetchedOnTheSpot) {
@@ -161,10 +157,10 @@ TEST_F(FilesTest, AddressesAreFetchedOnTheSpot) {
     WriteFile(scratch / "site" / "words.txt", "hello=world");
     ASSERT_TRUE(server.Start());
     EXPECT_EQ(ZNUtils::ReadFileAllText(server.Url("/words.txt")), "hello=world");
-    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(log.Errors().empty());
     // An error page is no text of the file.
     EXPECT_EQ(ZNUtils::ReadFileAllText(server.Url("/missing.txt")), "");
-    EXPECT_EQ(errors.size(), 1u);
+    EXPECT_EQ(log.Errors().size(), 1u);
     server.Stop();
 }
 
@@ -183,14 +179,14 @@ TEST_F(FilesTest, TheRoutineFormsCallBackAFrameLaterOrNever) {
                                                   [&](const std::string& t) { got.push_back(t); }));
     rt.Step(1.0f / 60);
     EXPECT_EQ(got.size(), 1u);
-    EXPECT_EQ(errors.size(), 1u);
+    EXPECT_EQ(log.Errors().size(), 1u);
 
     testserver::TestServer server(scratch / "site");
     WriteFile(scratch / "site" / "b.txt", "from the server");
     ASSERT_TRUE(server.Start());
     runner->StartRoutine(ZNUtils::ReadFileAllText(server.Url("/b.txt"), [&](const std::string& t) { got.push_back(t); }));
     runner->StartRoutine(ZNUtils::ReadFileAllText(server.Url("/gone.txt"), [&](const std::string& t) { got.push_back(t); }));
-    ASSERT_TRUE(StepUntil([&] { return got.size() == 2 && errors.size() == 2; }));
+    ASSERT_TRUE(StepUntil([&] { return got.size() == 2 && log.Errors().size() == 2; }));
     EXPECT_EQ(got[1], "from the server");
     server.Stop();
 }
@@ -200,11 +196,11 @@ TEST_F(FilesTest, ShippedFilesAreReadOnlyFromInsideTheShippedFolder) {
     WriteFile(scratch / "secret.txt", "outside");
     EXPECT_EQ(ZNUtils::ReadShippedFileAllText("texts/words.txt"), "shipped words");
     EXPECT_EQ(ZNUtils::ReadShippedFileAllText("texts/../texts/words.txt"), "shipped words");
-    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(log.Errors().empty());
     for (const std::string& escape : {std::string("../secret.txt"), std::string("texts/../../secret.txt"),
                                       (scratch / "secret.txt").string()})
         EXPECT_EQ(ZNUtils::ReadShippedFileAllText(escape), "") << escape;
-    EXPECT_EQ(errors.size(), 3u);
+    EXPECT_EQ(log.Errors().size(), 3u);
 
     std::vector<std::string> got;
     RoutineRunner* runner = FrameActionScheduler::Instance()->runner();
@@ -258,11 +254,11 @@ TEST_F(FilesTest, WritableFoldersAreMadeInsideThePersistentFolder) {
     EXPECT_EQ(ZNUtils::GetWritableFolderPath("pictures/2024"), persistent + "/pictures/2024");
     EXPECT_TRUE(fs::is_directory(scratch / "persistent" / "pictures" / "2024"));
     EXPECT_EQ(ZNUtils::GetCachesFolderPath("cache/"), persistent + "/cache/");
-    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(log.Errors().empty());
     for (const char* escape : {"../outside", "a/../../outside", "/tmp/outside"})
         EXPECT_EQ(ZNUtils::GetWritableFolderPath(escape), "") << escape;
     EXPECT_FALSE(fs::exists(scratch / "outside"));
-    EXPECT_EQ(errors.size(), 3u);
+    EXPECT_EQ(log.Errors().size(), 3u);
     EXPECT_GT(ZNUtils::CheckAvailableSpace(), 0);
 }
 
@@ -275,14 +271,14 @@ TEST_F(FilesTest, TextBlocksAreReachedOnlyThroughLiveHandles) {
     EXPECT_EQ(ZNUtils::AnsiToStr(b), "cut");
     EXPECT_EQ(ZNUtils::AnsiToStr(0), std::nullopt);
     ZNUtils::ReleaseAnsi(0);
-    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(log.Errors().empty());
 
     ZNUtils::ReleaseAnsi(a);
     EXPECT_EQ(ZNUtils::AnsiToStr(a), std::nullopt); // released
     ZNUtils::ReleaseAnsi(a);                        // twice
     EXPECT_EQ(ZNUtils::AnsiToStr(b + 4096), std::nullopt); // forged
     ZNUtils::ReleaseAnsi(b + 1);
-    EXPECT_EQ(errors.size(), 4u);
+    EXPECT_EQ(log.Errors().size(), 4u);
     EXPECT_EQ(ZNUtils::AnsiToStr(b), "cut"); // untouched by the refused calls
 }
 

@@ -31,6 +31,7 @@
 #include "engine/serial/Template.h"
 #include "engine/setup/EngineSetup.h"
 #include "engine/storage/PlayerPrefs.h"
+#include "tests/support/LogCapture.h"
 
 using namespace engine;
 
@@ -69,18 +70,13 @@ protected:
         EngineSetupOptions options;
         options.openPreferences = false;
         InstallEngine(rt, options);
-        logId = Log::AddListener([this](const LogMessage& m) {
-            if (m.type == LogType::Error || m.type == LogType::Warning) problems.push_back(m.text);
-        });
     }
     void TearDown() override {
-        Log::RemoveListener(logId);
         LayerMask::ResetLayerNames();
     }
 
     Runtime rt{SmallScreen()};
-    std::vector<std::string> problems;
-    int logId = 0;
+    test_support::LogCapture log;
 };
 
 // World units are screen pixels: the main camera looks down +z at a 4 x 4 box "Front" around (10, 10, 0),
@@ -273,8 +269,7 @@ TEST_F(SceneObjectsTest, TemplatesAreCopiedFromTheBuiltInResources) {
 
     EXPECT_THROW(ZNUtils::InstantiateTemplate("Prefabs/Thing", nullptr), std::invalid_argument);
     EXPECT_EQ(ZNUtils::InstantiateTemplate("Prefabs/None"), nullptr);
-    EXPECT_EQ(problems.size(), 1u);
-    Resources::Reset();
+    EXPECT_EQ(log.Texts({LogType::Error, LogType::Warning}).size(), 1u);
 }
 
 TEST_F(SceneObjectsTest, AddedChildrenSitOnTheirParent) {
@@ -344,7 +339,7 @@ TEST_F(SceneObjectsTest, LayerMasksAndRendererLayersGoByName) {
     };
     for (const Case& c : std::vector<Case>{{{"Default", "UI"}, 33}, {{"Cats"}, 256}, {{}, 0}, {{"UI", "Nope"}, 32}})
         EXPECT_EQ(ZNUtils::CalcLayer(c.names), c.mask) << c.mask;
-    EXPECT_EQ(problems.size(), 1u); // the unknown name
+    EXPECT_EQ(log.Texts({LogType::Error, LogType::Warning}).size(), 1u); // the unknown name
 
     SceneObject* root = SceneObject::Create("Root");
     root->AddComponent<SpriteRenderer>();
@@ -365,7 +360,7 @@ TEST_F(SceneObjectsTest, LayerMasksAndRendererLayersGoByName) {
     EXPECT_EQ(hidden->layer, 0);
     ZNUtils::SetAllRenderersLayer(root, "Dogs");
     EXPECT_EQ(root->layer, 8);
-    EXPECT_EQ(problems.size(), 2u);
+    EXPECT_EQ(log.Texts({LogType::Error, LogType::Warning}).size(), 2u);
 }
 
 TEST_F(SceneObjectsTest, ShadersGoIntoTheRenderersOwnMaterials) {

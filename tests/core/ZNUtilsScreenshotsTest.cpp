@@ -29,6 +29,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TestFiles.h"
 
 using namespace engine;
@@ -79,9 +80,6 @@ protected:
         Log::SetConsoleEcho(false);
         PlayerPrefs::SetStore(nullptr);
         JavaHost::Install(host);
-        logId = Log::AddListener([this](const LogMessage& m) {
-            if (m.type == LogType::Error) errors.push_back(m.text);
-        });
         SceneObject* o = SceneObject::Create("Main Camera");
         o->tag = Camera::MAIN_CAMERA_TAG;
         o->transform()->SetPosition(Vector3(WIDTH * 0.5f, HEIGHT * 0.5f, -10.0f));
@@ -93,7 +91,6 @@ protected:
         red = AddSprite("Red", RED, Vector3(5, 5, 0), 0);
         blue = AddSprite("Blue", BLUE, Vector3(10, 10, 0), 1);
     }
-    void TearDown() override { Log::RemoveListener(logId); }
 
     SceneObject* AddSprite(const char* name, Color32 colour, const Vector3& at, int order) {
         SceneObject* o = SceneObject::Create(name);
@@ -119,8 +116,7 @@ protected:
     Camera* camera = nullptr;
     SceneObject* red = nullptr;
     SceneObject* blue = nullptr;
-    std::vector<std::string> errors;
-    int logId = 0;
+    test_support::LogCapture log;
 };
 
 TEST_F(ScreenshotTest, ACaptureHoldsTheCameraPicturePixelForPixel) {
@@ -182,16 +178,13 @@ TEST_F(ScreenshotTest, TheCaptureTargetFollowsTheScreenSizeAndTheCameraKeepsItsO
 
 TEST_F(ScreenshotTest, WithoutAMainCameraThereIsNoCapture) {
     camera->gameObject()->tag = "Untagged";
-    std::vector<std::string> infos;
-    int id = Log::AddListener([&](const LogMessage& m) { infos.push_back(m.text); });
     EXPECT_EQ(ZNUtils::CaptureScreen(false, -1), nullptr);
-    Log::RemoveListener(id);
-    EXPECT_NE(std::find(infos.begin(), infos.end(), "ZNUtils CaptureScreen: not found the mainCamera."), infos.end());
+    EXPECT_TRUE(log.HasLine("ZNUtils CaptureScreen: not found the mainCamera."));
 }
 
 TEST_F(ScreenshotTest, AClipReplacesTheScreenshotWithARectangleOfTheCapture) {
     EXPECT_EQ(ZNUtils::ClipCaptureScreenTexture(0, 0, 4, 4, false), nullptr);
-    ASSERT_EQ(errors, std::vector<std::string>{"Please use CaptureScreen before call me!"});
+    ASSERT_EQ(log.Errors(), std::vector<std::string>{"Please use CaptureScreen before call me!"});
 
     std::shared_ptr<Texture2D> full = ZNUtils::CaptureScreen(false, -1);
     std::shared_ptr<Texture2D> clip = ZNUtils::ClipCaptureScreenTexture(5, 5, 10, 10, false);
@@ -351,7 +344,7 @@ TEST_F(ScreenshotTest, TheLastScreenshotReachesTheAlbumOnlyWhenItWasSaved) {
     ZNUtils::SaveLastScreenshotToSystemAlbum("Shots");
     ZNUtils::SaveTextureToSystemAlbum(Solid(1, 1, RED).get(), "Shots");
     EXPECT_EQ(VoidCalls().size(), 2u);
-    EXPECT_EQ(errors.size(), 2u);
+    EXPECT_EQ(log.Errors().size(), 2u);
 }
 
 TEST_F(ScreenshotTest, ReleasingDropsTheTargetAndThePicture) {
@@ -462,7 +455,7 @@ TEST_F(WatermarkTest, ANewJobReplacesThePendingOneAndTheCameraKeepsItsDepth) {
 
 TEST_F(WatermarkTest, WithoutACaptureTheJobIsDropped) {
     Append(-1.0f, 5);
-    EXPECT_EQ(errors, std::vector<std::string>{"Please use CaptureScreen before call me!"});
+    EXPECT_EQ(log.Errors(), std::vector<std::string>{"Please use CaptureScreen before call me!"});
     EXPECT_FALSE(ZNUtils::s_watermarkInfo().NeedAppendWatermark);
     EXPECT_EQ(ZNUtils::s_watermarkInfo().WaitTime, 0.0f);
     EXPECT_FALSE(picture->activeSelf());

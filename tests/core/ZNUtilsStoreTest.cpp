@@ -21,6 +21,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Found through the source tree (not __FILE__, which a compiler cache may leave relative to the build folder).
 const fs::path SHIPPED = test_support::FixturePath("core", "shipped");
 
 struct TempDir : test_support::TempFolder {

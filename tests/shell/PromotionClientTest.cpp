@@ -10,6 +10,7 @@
 #include "shell/promotion/PromoteManager.h"
 #include "shell/promotion/PromoteUIManager.h"
 #include "shell/promotion/PromotionInstall.h"
+#include "tests/support/LogCapture.h"
 
 using namespace engine;
 
@@ -25,17 +26,14 @@ protected:
         host->Answer("zn.utils.KXLibraryAndroid", "android_callaction_retstring", 126,
                      [this](const JavaCall&) { return std::optional<std::string>(channel); });
         JavaHost::Install(host);
-        listener = Log::AddListener([this](const LogMessage& m) { lines.push_back(m.text); });
     }
     void TearDown() override {
-        Log::RemoveListener(listener);
         PromoteUIManager::findVisibleBigMoreGame = nullptr;
     }
     Runtime rt;
     std::shared_ptr<ScriptableJavaHost> host;
     std::string channel = "GOOGLE_PLAY";
-    int listener = 0;
-    std::vector<std::string> lines;
+    test_support::LogCapture log;
 };
 
 TEST_F(PromotionClientTest, LogHelpersWriteWithThePrefixOnlyWhileSwitchedOn) {
@@ -43,7 +41,7 @@ TEST_F(PromotionClientTest, LogHelpersWriteWithThePrefixOnlyWhileSwitchedOn) {
     PromotionHooks::SetPromoteLogEnabled(true);
     PromoteManager::Log("shown");
     PromoteManager::LogWarning("careful");
-    EXPECT_EQ(lines, (std::vector<std::string>{"PROMOTE: shown", "PROMOTE: careful"}));
+    EXPECT_EQ(log.Texts(), (std::vector<std::string>{"PROMOTE: shown", "PROMOTE: careful"}));
 }
 
 TEST_F(PromotionClientTest, MoreGamesSwitchFollowsTheFetchedEntriesAndCreatesTheClient) {
@@ -80,8 +78,8 @@ TEST_F(PromotionClientTest, ArbitrationHidesBigButtonsWhileSurfacesPileUp) {
     EXPECT_FALSE(button->activeSelf());
     ZNUtils::OnBannerHide().Invoke();
     EXPECT_TRUE(button->activeSelf());
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "PROMOTE: OnInterstitialStart"), lines.end());
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "PROMOTE: close BigMoreGame"), lines.end());
+    EXPECT_TRUE(log.HasLine("PROMOTE: OnInterstitialStart"));
+    EXPECT_TRUE(log.HasLine("PROMOTE: close BigMoreGame"));
 }
 
 TEST_F(PromotionClientTest, OtherChannelsHaveNoArbitration) {
@@ -92,7 +90,7 @@ TEST_F(PromotionClientTest, OtherChannelsHaveNoArbitration) {
     ZNUtils::OnBannerShow().Invoke();
     ZNUtils::OnInterstitialStart().Invoke();
     EXPECT_TRUE(button->activeSelf());
-    EXPECT_EQ(std::find(lines.begin(), lines.end(), "PROMOTE: OnBannerShow"), lines.end());
+    EXPECT_FALSE(log.HasLine("PROMOTE: OnBannerShow"));
 }
 
 TEST_F(PromotionClientTest, DoInitRunsOnce) {

@@ -96,9 +96,9 @@ TEST_F(ManifestBundleTest, TheManifestBundleServesItsManifestAndRefusesDamage) {
     damaged[at + 1] = 'B';
     auto bundle = engine::AssetBundle::LoadFromMemory(damaged);
     ASSERT_TRUE(bundle);
-    assets_test::LogCapture log;
+    test_support::LogCapture log;
     EXPECT_FALSE(bundle->LoadAsset<AssetBundleManifest>(AssetBundleManifest::ASSET_NAME));
-    EXPECT_FALSE(log.errors().empty());
+    EXPECT_FALSE(log.Errors().empty());
 }
 
 } // namespace

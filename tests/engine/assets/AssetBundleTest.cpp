@@ -209,7 +209,7 @@ TEST_F(AssetBundleTest, UnloadTrueDestroysHandedOutAssetsUnloadFalseKeepsThem) {
             EXPECT_EQ(texture->width(), 6); // still a working texture
         }
 
-        assets_test::LogCapture log;
+        test_support::LogCapture log;
         EXPECT_FALSE(bundle->LoadAsset("hero"));
         EXPECT_TRUE(log.HasError("unloaded"));
     }
@@ -221,7 +221,7 @@ TEST_F(AssetBundleTest, TheSameBundleCannotBeLoadedTwiceAtOnce) {
     auto first = AssetBundle::LoadFromFile(dir / "game_all");
     ASSERT_TRUE(first);
     {
-        assets_test::LogCapture log;
+        test_support::LogCapture log;
         EXPECT_FALSE(AssetBundle::LoadFromFile(dir / "game_all"));
         EXPECT_FALSE(AssetBundle::LoadFromMemory(GameBundle())); // the same bundle by name
         EXPECT_TRUE(log.HasError("already loaded"));
@@ -238,7 +238,7 @@ TEST_F(AssetBundleTest, AsynchronousLoadsFinishOnTheNextPoll) {
     bool completed = false;
     request->OnCompleted([&](engine::AsyncOperation&) { completed = true; });
     {
-        assets_test::LogCapture log;
+        test_support::LogCapture log;
         EXPECT_FALSE(AssetBundle::LoadFromFile(dir / "game_all")); // already being loaded
         auto second = AssetBundle::LoadFromFileAsync(dir / "game_all");
         EXPECT_TRUE(log.HasError("already being loaded"));
@@ -274,7 +274,7 @@ TEST_F(AssetBundleTest, AsynchronousLoadsFinishOnTheNextPoll) {
 TEST_F(AssetBundleTest, CrcIsCheckedWhenGiven) {
     std::string bytes = GameBundle();
     uint32_t crc = engine::Crc32::Of(bytes);
-    assets_test::LogCapture log;
+    test_support::LogCapture log;
     EXPECT_FALSE(AssetBundle::LoadFromMemory(bytes, crc ^ 1));
     EXPECT_TRUE(log.HasError("CRC"));
     EXPECT_TRUE(AssetBundle::LoadFromMemory(bytes, crc));
@@ -286,9 +286,9 @@ TEST_F(DamagedBundleTest, TruncatedBundlesAreRefused) {
     std::string bytes = GameBundle();
     for (int eighth = 0; eighth < 8; ++eighth) {
         SCOPED_TRACE(eighth);
-        assets_test::LogCapture log;
+        test_support::LogCapture log;
         EXPECT_FALSE(AssetBundle::LoadFromMemory(bytes.substr(0, bytes.size() * eighth / 8)));
-        EXPECT_EQ(log.errors().size(), 1u);
+        EXPECT_EQ(log.Errors().size(), 1u);
     }
     EXPECT_FALSE(AssetBundle::LoadFromMemory(bytes.substr(0, bytes.size() - 1)));
 }
@@ -323,9 +323,9 @@ TEST_F(DamagedBundleTest, HeaderAndIndexDamageIsRefused) {
     };
     for (const auto& [label, bytes] : cases) {
         SCOPED_TRACE(label);
-        assets_test::LogCapture log;
+        test_support::LogCapture log;
         EXPECT_FALSE(AssetBundle::LoadFromMemory(bytes));
-        EXPECT_EQ(log.errors().size(), 1u);
+        EXPECT_EQ(log.Errors().size(), 1u);
     }
 }
 
@@ -349,6 +349,42 @@ TEST_F(DamagedBundleTest, FlippedIndexBytesNeverCrash) {
         bundle->Unload(true);
     }
     EXPECT_GT(refused, static_cast<int>(indexSize) / 2);
+}
+
+} // namespace
+
+namespace {
+
+// What one run loads, registers and queues is gone in the next; property ids stay the process's.
+TEST(AssetRunStateTest, ANewRuntimeStartsWithoutWhatTheLastOneLoaded) {
+    engine::Log::SetConsoleEcho(false);
+    auto dir = assets_test::MakeTempDir("runs");
+    assets_test::WriteFile(dir / "game_all", GameBundle());
+    int tintId = -1;
+    {
+        engine::Runtime first;
+        engine::Resources::SetRoot(dir);
+        engine::Resources::Register("Words/hello", std::make_shared<engine::TextAsset>("hello", "hi"));
+        ASSERT_TRUE(AssetBundle::LoadFromMemory(GameBundle()));
+        ASSERT_TRUE(engine::Shader::Find("Test/Glow")); // registered by the bundle
+        engine::Resources::LoadAsync("Words/hello");
+        AssetBundle::LoadFromFileAsync(dir / "game_all");
+        EXPECT_EQ(engine::AssetAsyncQueue::PendingCount(), 2u);
+        tintId = engine::Shader::PropertyToID("_RunTint");
+    }
+    engine::Runtime second;
+    EXPECT_EQ(engine::Resources::Root(), std::filesystem::path());
+    EXPECT_EQ(engine::Resources::Load("Words/hello"), nullptr);
+    EXPECT_TRUE(AssetBundle::GetAllLoadedAssetBundles().empty());
+    EXPECT_EQ(engine::Shader::Find("Test/Glow"), nullptr);
+    EXPECT_TRUE(engine::Shader::Find("Sprites/Default")) << "the built-in shaders are back";
+    EXPECT_EQ(engine::AssetAsyncQueue::PendingCount(), 0u);
+    auto again = AssetBundle::LoadFromFileAsync(dir / "game_all");
+    EXPECT_EQ(engine::AssetAsyncQueue::Poll(), 1u);
+    EXPECT_TRUE(again->assetBundle()) << "the last run's load in flight does not block this one";
+    EXPECT_EQ(engine::Shader::PropertyNameFromID(tintId), "_RunTint");
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
 }
 
 } // namespace

@@ -59,7 +59,7 @@ TEST_F(AssetKindRegistryTest, LaterLayersRegisterKindsThatBundlesServe) {
     EXPECT_FALSE(holder->lookup("p/note.txt", "TextAsset"));
     EXPECT_TRUE(holder->lookup("p/other.txt", "TextAsset"));
 
-    assets_test::LogCapture log;
+    test_support::LogCapture log;
     auto third = engine::AssetBundle::LoadFromMemory(engine::BundleArchive::Write(
         "p/third", {}, {BundleArchivePayload{"p/broken.hold", "TestHolder", "throw", nullptr},
                         BundleArchivePayload{"p/mystery.bin", "NoSuchKind", "?", nullptr}}));

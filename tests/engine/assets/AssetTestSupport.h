@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 #include <random>
 #include <string>
 #include <vector>
@@ -15,6 +14,8 @@
 #include "engine/assets/Resources.h"
 #include "engine/assets/Texture2D.h"
 #include "engine/runtime/Log.h"
+#include "engine/runtime/Runtime.h"
+#include "tests/support/LogCapture.h"
 
 namespace assets_test {
 
@@ -32,32 +33,6 @@ inline void WriteFile(const std::filesystem::path& path, const std::string& byte
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
-
-// Collects error lines written while it lives.
-class LogCapture {
-public:
-    LogCapture() {
-        m_id = engine::Log::AddListener([this](const engine::LogMessage& m) {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            (m.type == engine::LogType::Error ? m_errors : m_others).push_back(m.text);
-        });
-    }
-    ~LogCapture() { engine::Log::RemoveListener(m_id); }
-    std::vector<std::string> errors() {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_errors;
-    }
-    bool HasError(const std::string& part) {
-        for (const auto& e : errors())
-            if (e.find(part) != std::string::npos) return true;
-        return false;
-    }
-
-private:
-    int m_id;
-    std::mutex m_mutex;
-    std::vector<std::string> m_errors, m_others;
-};
 
 // A picture whose every pixel differs, so that flips and shifts show.
 inline std::shared_ptr<engine::Texture2D> MakeGradient(int w, int h) {
@@ -97,20 +72,12 @@ inline std::string WavBytes(int channels, int rate, int bits, const std::string&
     return out + body;
 }
 
-// Every test starts with no bundle loaded, an empty resource cache and the log kept off the console.
+// Every test is a run of its own (no bundle loaded, no resource root, an empty cache and queue), with the
+// log kept off the console.
 class AssetTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        engine::Log::SetConsoleEcho(false);
-        engine::AssetBundle::UnloadAllAssetBundles(false);
-        engine::Resources::Reset();
-        engine::Resources::SetRoot({});
-    }
+    void SetUp() override { engine::Log::SetConsoleEcho(false); }
     void TearDown() override {
-        while (engine::AssetAsyncQueue::PendingCount() > 0) engine::AssetAsyncQueue::Poll();
-        engine::AssetBundle::UnloadAllAssetBundles(false);
-        engine::Resources::Reset();
-        engine::Resources::SetRoot({});
         for (const auto& d : m_dirs) {
             std::error_code ec;
             std::filesystem::remove_all(d, ec);
@@ -120,6 +87,8 @@ protected:
         m_dirs.push_back(MakeTempDir(tag));
         return m_dirs.back();
     }
+
+    engine::Runtime runtime;
 
 private:
     std::vector<std::filesystem::path> m_dirs;

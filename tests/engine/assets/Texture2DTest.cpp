@@ -116,7 +116,7 @@ TEST(Texture2DTest, PixelBlocksAndMismatchedCounts) {
     EXPECT_EQ(t.GetPixel32(3, 3).g, 0);
     EXPECT_EQ(t.GetPixels(1, 1, 2, 3).size(), 6u);
 
-    assets_test::LogCapture log;
+    test_support::LogCapture log;
     t.SetPixels(std::vector<engine::Color>(5, engine::Color::blue)); // 5 colours for 16 pixels
     EXPECT_TRUE(log.HasError("SetPixels"));
     EXPECT_EQ(t.GetPixel32(0, 0).b, 0);

@@ -8,6 +8,7 @@
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/SceneObject.h"
+#include "tests/support/LogCapture.h"
 
 using namespace engine;
 
@@ -122,10 +123,7 @@ TEST_F(RoutineTest, StopsWithItsComponentAndOnDeactivation) {
 }
 
 TEST_F(RoutineTest, AnErrorStopsTheRoutineAndIsLogged) {
-    std::vector<std::string> errors;
-    int id = Log::AddListener([&](const LogMessage& m) {
-        if (m.type == LogType::Exception) errors.push_back(m.text);
-    });
+    test_support::LogCapture capture;
     auto failing = [](std::vector<std::string>& log) -> Routine {
         log.push_back("step");
         co_await NextFrame{};
@@ -133,7 +131,7 @@ TEST_F(RoutineTest, AnErrorStopsTheRoutineAndIsLogged) {
     };
     host->StartRoutine(failing(log));
     Frames(3);
-    Log::RemoveListener(id);
+    const auto errors = capture.Texts(LogType::Exception);
     EXPECT_EQ(log.size(), 1u);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("bad step"), std::string::npos);

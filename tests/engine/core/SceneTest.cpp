@@ -8,6 +8,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
+#include "tests/support/LogCapture.h"
 
 using namespace engine;
 
@@ -85,12 +86,9 @@ TEST_F(SceneTest, AsyncLoadHoldsActivationBackUntilReleased) {
 }
 
 TEST_F(SceneTest, UnknownSceneIsAClearError) {
-    std::vector<std::string> errors;
-    int id = Log::AddListener([&](const LogMessage& m) {
-        if (m.type == LogType::Error) errors.push_back(m.text);
-    });
+    test_support::LogCapture capture;
     EXPECT_EQ(rt.Scenes().LoadSceneAsync("Nowhere"), nullptr);
-    Log::RemoveListener(id);
+    const auto errors = capture.Errors();
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("Nowhere"), std::string::npos);
 }
@@ -104,17 +102,14 @@ TEST_F(SceneTest, MessagesByNameReachHandlersAndNobodyHandlingIsNoError) {
     Listener* loff = off->AddComponent<Listener>();
     off->SetActive(false);
 
-    std::vector<std::string> errors;
-    int id = Log::AddListener([&](const LogMessage& m) {
-        if (m.type == LogType::Error) errors.push_back(m.text);
-    });
+    test_support::LogCapture capture;
     EXPECT_TRUE(a->SendMessage("Ping", std::string("one")));
     SceneObject::SendMessageToAll("Ping", std::string("all"));
     EXPECT_FALSE(a->SendMessage("Unknown"));
     SceneObject::SendMessageToAll("Unknown");
-    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(capture.Errors().empty());
     a->SendMessage("Unknown", {}, SendMessageOptions::RequireReceiver);
-    Log::RemoveListener(id);
+    const auto errors = capture.Errors();
 
     EXPECT_EQ(la->received, (std::vector<std::string>{"one", "all"}));
     EXPECT_EQ(lb->received, (std::vector<std::string>{"all"}));

@@ -7,6 +7,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/serial/Template.h"
+#include "tests/support/LogCapture.h"
 
 using namespace engine;
 
@@ -115,13 +116,10 @@ TEST_F(TemplateTest, BadDocumentsAreRefusedAndUnknownComponentsSkipped) {
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(Template::Parse("[1,2]", "x", &error), nullptr);
 
-    std::vector<std::string> errors;
-    int id = Log::AddListener([&](const LogMessage& m) {
-        if (m.type == LogType::Error) errors.push_back(m.text);
-    });
+    test_support::LogCapture capture;
     auto t = Template::Parse(R"({"name":"W","components":[{"type":"NoSuchThing"},{"type":"Pointer","fields":{"count":"seven"}}]})", "W");
     SceneObject* w = Instantiate(*t);
-    Log::RemoveListener(id);
+    const auto errors = capture.Errors();
     ASSERT_TRUE(w);
     ASSERT_NE(w->GetComponent<Pointer>(), nullptr);
     EXPECT_EQ(w->GetComponent<Pointer>()->count, 7); // a mistyped value keeps the default

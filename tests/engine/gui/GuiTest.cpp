@@ -17,6 +17,7 @@
 #include "engine/runtime/Runtime.h"
 #include "engine/runtime/Screen.h"
 #include "engine/scene/SceneObject.h"
+#include "tests/support/LogCapture.h"
 
 using namespace engine;
 
@@ -247,14 +248,11 @@ TEST_F(GuiTest, DragEventsCarryTheirMovementAndCanBeUsed) {
 }
 
 TEST_F(GuiTest, CallsOutsideOnGuiOrUnbalancedGroupsAreWarnedAbout) {
-    std::vector<std::string> warnings;
-    int id = Log::AddListener([&](const LogMessage& m) {
-        if (m.type == LogType::Warning) warnings.push_back(m.text);
-    });
+    test_support::LogCapture capture;
     EXPECT_FALSE(GUI::Button(Rect(0, 0, 10, 10), "nowhere"));
     MakePanel([] { GUILayout::BeginVertical(); });
     Frame();
-    Log::RemoveListener(id);
+    const auto warnings = capture.Warnings();
     ASSERT_EQ(warnings.size(), 2u);
     EXPECT_NE(warnings[0].find("only be called from inside OnGUI"), std::string::npos);
     EXPECT_NE(warnings[1].find("not matched"), std::string::npos);

@@ -16,6 +16,7 @@
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/SceneObject.h"
+#include "tests/support/LogCapture.h"
 
 using namespace engine;
 
@@ -33,31 +34,13 @@ struct Receiver : Component {
     }
 };
 
-class LogCapture {
-public:
-    LogCapture() {
-        Log::SetConsoleEcho(false);
-        m_id = Log::AddListener([this](const LogMessage& m) { messages.push_back(m); });
-    }
-    ~LogCapture() { Log::RemoveListener(m_id); }
-    bool Has(LogType type, const std::string& part) const {
-        for (auto& m : messages)
-            if (m.type == type && m.text.find(part) != std::string::npos) return true;
-        return false;
-    }
-    std::vector<LogMessage> messages;
-
-private:
-    int m_id = 0;
-};
-
 class JavaHostTest : public ::testing::Test {
 protected:
     void SetUp() override {
         receiver = SceneObject::Create("_KXLibrary_")->AddComponent<Receiver>();
         JavaHost::Install(host);
     }
-    LogCapture log;
+    test_support::LogCapture log;
     Runtime rt;
     std::shared_ptr<ScriptableJavaHost> host = std::make_shared<ScriptableJavaHost>();
     Receiver* receiver = nullptr;
@@ -103,7 +86,7 @@ TEST_F(JavaHostTest, MessagesGoOnlyToActiveObjectsAndMissingOnesAreLogged) {
     rt.Step(1.0f / 60);
     EXPECT_EQ(receiver->answers.size(), 1u);
     EXPECT_TRUE(log.Has(LogType::Warning, "Nobody"));
-    for (auto& m : log.messages) EXPECT_NE(m.type, LogType::Error) << m.text;
+    for (auto& m : log.Messages()) EXPECT_NE(m.type, LogType::Error) << m.text;
 }
 
 TEST_F(JavaHostTest, StringCallsAnswerAsTold) {
@@ -157,7 +140,7 @@ RuntimeOptions ShippedIn(const std::filesystem::path& folder) {
 }
 
 TEST(DesktopJavaHostTest, AnswersFromTheShippedFileAndLogsVoidCalls) {
-    LogCapture log;
+    test_support::LogCapture log;
     TempFolder folder;
     std::ofstream(folder.Path() / JavaHost::ANSWERS_FILE)
         << R"({"zn.utils.KXLibraryAndroid": {"android_callaction_retstring": {"11": "Y", "35": "GOOGLE_PLAY", "64": 1}}})";
@@ -173,7 +156,7 @@ TEST(DesktopJavaHostTest, AnswersFromTheShippedFileAndLogsVoidCalls) {
 }
 
 TEST(DesktopJavaHostTest, WithoutOrWithABrokenFileEveryStringCallAnswersEmpty) {
-    LogCapture log;
+    test_support::LogCapture log;
     {
         Runtime rt; // no shipped folder at all
         EXPECT_EQ(JavaHost::CallStatic(BRIDGE, "android_callaction_retstring", 11, ""), "");

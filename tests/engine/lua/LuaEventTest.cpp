@@ -1,5 +1,6 @@
 // Events: handlers added and removed from scripts, and what closing the interpreter does to them.
 #include "LuaTestTypes.h"
+#include "tests/support/LogCapture.h"
 
 namespace luatest {
 namespace {
@@ -53,16 +54,13 @@ TEST_F(LuaTest, StaticEventsWorkThroughCopiesOfTheClassTable) {
 TEST_F(LuaTest, AFailingHandlerIsLoggedAndTheOthersStillRun) {
     Widget* w = MakeWidget("w");
     ASSERT_TRUE(state.SetGlobal("w", w));
-    std::vector<std::string> errors;
-    int listener = engine::Log::AddListener([&](const engine::LogMessage& m) {
-        if (m.type == engine::LogType::Error) errors.push_back(m.text);
-    });
+    test_support::LogCapture capture;
     Run(R"(
         w.onHit:Add(function() error("handler broke") end)
         w.onHit:Add(function() second = true end)
     )");
     w->Hit(1);
-    engine::Log::RemoveListener(listener);
+    const auto errors = capture.Errors();
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("handler broke"), std::string::npos);
     EXPECT_TRUE(state.GetGlobal<bool>("second").value_or(false));
@@ -96,6 +94,40 @@ TEST_F(LuaTest, HandlersOfAClosedInterpreterThatCouldNotBeRemovedDoNothing) {
     state.Close();
     copy.Invoke(1);
     EXPECT_EQ(copy.Count(), 1u);
+}
+
+// A class whose static event lives in a shared state object (one run's state) rather than in a static.
+struct RunBoard {
+    struct State {
+        engine::Event<int> onScore;
+    };
+    static inline std::shared_ptr<State> state;
+    static void Bind(ClassBuilder<RunBoard>& c) { c.StaticEvent("OnScore", state, &State::onScore); }
+};
+
+TEST(LuaOwnedStaticEventTest, LivesAsLongAsItsOwnerAndNoLonger) {
+    engine::Log::SetConsoleEcho(false);
+    RunBoard::state = std::make_shared<RunBoard::State>();
+    engine::lua::ClassList classes;
+    classes.Add<RunBoard>("Game.RunBoard");
+    engine::LuaState first, second;
+    ASSERT_TRUE(classes.RegisterInto(first));
+    ASSERT_TRUE(classes.RegisterInto(second));
+    ASSERT_TRUE(first.DoString("Game.RunBoard.OnScore:Add(function(n) total = (total or 0) + n end)").ok);
+    ASSERT_TRUE(second.DoString("Game.RunBoard.OnScore:Add(function(n) end)").ok);
+    engine::Event<int>& event = RunBoard::state->onScore;
+    event.Invoke(4);
+    EXPECT_EQ(first.GetGlobal<int>("total").value_or(0), 4);
+    second.Close();
+    EXPECT_EQ(event.Count(), 1u) << "closing an interpreter takes its handlers off the living owner's event";
+
+    std::weak_ptr<RunBoard::State> gone = RunBoard::state;
+    RunBoard::state.reset();
+    ASSERT_TRUE(gone.expired());
+    engine::LuaCallResult r = first.DoString("Game.RunBoard.OnScore:Add(function() end)");
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.error.find("the owner of event 'OnScore' has been destroyed"), std::string::npos) << r.error;
+    first.Close(); // must not touch the event that went with its owner
 }
 
 } // namespace

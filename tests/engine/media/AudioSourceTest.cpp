@@ -10,6 +10,7 @@
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/SceneObject.h"
+#include "tests/support/LogCapture.h"
 
 using namespace engine;
 
@@ -19,13 +20,9 @@ class AudioSourceTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Log::SetConsoleEcho(false);
-        m_listener = Log::AddListener([this](const LogMessage& m) {
-            if (m.type == LogType::Warning) warnings.push_back(m.text);
-        });
         source = SceneObject::Create("speaker")->AddComponent<AudioSource>();
         source->SetClip(clip);
     }
-    void TearDown() override { Log::RemoveListener(m_listener); }
     void Frames(int n, float dt = 0.25f) {
         for (int i = 0; i < n; ++i) rt.Step(dt);
     }
@@ -33,10 +30,7 @@ protected:
     Runtime rt;
     std::shared_ptr<AudioClip> clip = AudioClip::Create("beep", 1000, 1, 1000); // one second
     AudioSource* source = nullptr;
-    std::vector<std::string> warnings;
-
-private:
-    int m_listener = 0;
+    test_support::LogCapture log;
 };
 
 TEST_F(AudioSourceTest, PlaysInRealTimeAndStopsAtTheClipsEnd) {
@@ -138,8 +132,8 @@ TEST_F(AudioSourceTest, DisabledSourcesDoNotPlayAndEnablingPlaysOnAwake) {
     source->SetEnabled(false);
     source->Play();
     EXPECT_FALSE(source->isPlaying());
-    ASSERT_FALSE(warnings.empty());
-    EXPECT_EQ(warnings.back(), "Can not play a disabled audio source");
+    ASSERT_FALSE(log.Warnings().empty());
+    EXPECT_EQ(log.Warnings().back(), "Can not play a disabled audio source");
     source->SetEnabled(true); // playOnAwake is on by default
     EXPECT_TRUE(source->isPlaying());
     source->gameObject()->SetActive(false);

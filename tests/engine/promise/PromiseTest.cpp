@@ -8,6 +8,7 @@
 #include "engine/promise/Promise.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Runtime.h"
+#include "tests/support/LogCapture.h"
 
 using namespace engine;
 
@@ -17,18 +18,11 @@ class PromiseTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Log::SetConsoleEcho(false);
-        m_listener = Log::AddListener([this](const LogMessage& m) {
-            if (m.type == LogType::Error) errors.push_back(m.text);
-        });
     }
-    void TearDown() override { Log::RemoveListener(m_listener); }
 
     Runtime rt;
-    std::vector<std::string> errors;
+    test_support::LogCapture log;
     std::vector<std::string> calls;
-
-private:
-    int m_listener = 0;
 };
 
 TEST_F(PromiseTest, ChainsValuesPromisesAndNothing) {
@@ -48,7 +42,7 @@ TEST_F(PromiseTest, ChainsValuesPromisesAndNothing) {
     EXPECT_TRUE(calls.empty());
     later.Resolve("loaded");
     EXPECT_EQ(calls, (std::vector<std::string>{"loaded", "end"}));
-    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(log.Errors().empty());
 }
 
 TEST_F(PromiseTest, BodyRunsAtOnceAndSettlesOnlyOnce) {
@@ -81,7 +75,7 @@ TEST_F(PromiseTest, RejectionSkipsThenAndIsCaughtFurtherDown) {
         .Then([&] { calls.push_back("after catch"); });
     EXPECT_EQ(caught, "no bundle");
     EXPECT_EQ(calls, (std::vector<std::string>{"after catch"}));
-    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(log.Errors().empty());
 }
 
 TEST_F(PromiseTest, ThrowingCallbackRejectsAndRecoveringCatchResumes) {
@@ -138,7 +132,7 @@ TEST_F(PromiseTest, AllGathersInOrderAndFailsOnTheFirstRejection) {
     bool empty = false;
     Promise<void>::All({}).Then([&] { empty = true; });
     EXPECT_TRUE(empty);
-    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(log.Errors().empty());
 }
 
 TEST_F(PromiseTest, RaceTakesTheFirstToSettle) {
@@ -148,7 +142,7 @@ TEST_F(PromiseTest, RaceTakesTheFirstToSettle) {
     fast.Resolve(2);
     slow.Reject(PromiseError("ignored"));
     EXPECT_EQ(winner, 2);
-    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(log.Errors().empty());
 
     std::string why;
     Promise<int>::Race({}).Catch([&](const PromiseError& e) { why = e.message(); });
@@ -161,20 +155,20 @@ TEST_F(PromiseTest, UnhandledRejectionAtTheEndOfAChainIsLogged) {
         p.Then([](int v) { return v + 1; }); // nobody takes the result
         p.Reject(PromiseError("lost load"));
     }
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find("lost load"), std::string::npos);
+    ASSERT_EQ(log.Errors().size(), 1u);
+    EXPECT_NE(log.Errors()[0].find("lost load"), std::string::npos);
 
     // Done without a rejection handler reports at once.
-    errors.clear();
+    log.Clear();
     Promise<void>::Rejected(PromiseError("done without handler")).Done();
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find("done without handler"), std::string::npos);
+    ASSERT_EQ(log.Errors().size(), 1u);
+    EXPECT_NE(log.Errors()[0].find("done without handler"), std::string::npos);
 
     // Handled or still held: nothing is said.
-    errors.clear();
+    log.Clear();
     Promise<int> kept = Promise<int>::Rejected(PromiseError("kept"));
     Promise<int>::Rejected(PromiseError("caught")).Catch([](const PromiseError&) {});
-    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(log.Errors().empty());
     kept.Catch([](const PromiseError&) {});
 }
 

@@ -19,6 +19,7 @@
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/SortingLayer.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -37,7 +38,6 @@ protected:
         a = AddSprite("A", RED, Vector3(5, 5, 0));
         b = AddSprite("B", BLUE, Vector3(10, 10, 0));
     }
-    ~CompositorTest() override { engine::SortingLayer::Reset(); }
 
     SpriteRenderer* AddSprite(const char* name, Color32 colour, const Vector3& at, int size = 10) {
         auto* o = engine::SceneObject::Create(name);
@@ -201,10 +201,7 @@ TEST_F(CompositorTest, MaterialKernelsByShaderName) {
         {"Unlit/Texture", Color32(255, 255, 128, 255), 0}, // the plain kernel ignores the material colour
         {"Made/Up", Color32(255, 255, 128, 255), 1},       // unknown: drawn plain, warned about once
     };
-    int warnings = 0;
-    int listener = engine::Log::AddListener([&](const engine::LogMessage& m) {
-        if (m.type == engine::LogType::Warning) ++warnings;
-    });
+    test_support::LogCapture capture;
     auto* white = AddSprite("White", WHITE, Vector3(25, 5, 0), 4);
     white->color = Color(1, 1, 0.5f, 1);
     for (const Case& c : cases) {
@@ -214,13 +211,12 @@ TEST_F(CompositorTest, MaterialKernelsByShaderName) {
         auto material = std::make_shared<engine::Material>(shader);
         material->SetColor(Color(0.5f, 0.25f, 1, 1));
         white->SetSharedMaterial(material);
-        warnings = 0;
+        capture.Clear();
         Compositor::RenderScreen();
         Compositor::RenderScreen();
         EXPECT_EQ(ScreenPixel(26, 6), c.expected);
-        EXPECT_EQ(warnings, c.warnings);
+        EXPECT_EQ(static_cast<int>(capture.Count(engine::LogType::Warning)), c.warnings);
     }
-    engine::Log::RemoveListener(listener);
     engine::ShaderKernelRegistry::Reset();
 }
 

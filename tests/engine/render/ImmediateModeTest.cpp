@@ -9,6 +9,7 @@
 #include "engine/render/RenderTexture.h"
 #include "engine/render/RenderTextureReader.h"
 #include "engine/render/ShaderKernelRegistry.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -202,11 +203,9 @@ TEST_F(ImmediateModeTest, ReadPixelsFromTheScreenAtAnOffsetAndClipped) {
     auto target = std::make_shared<RenderTexture>(4, 4);
     Graphics::Blit(FourColours().get(), nullptr); // the screen frame
     auto texture = std::make_shared<engine::Texture2D>(4, 4);
-    int warnings = 0;
-    int id = engine::Log::AddListener([&](const engine::LogMessage& m) { warnings += m.type == engine::LogType::Warning; });
+    test_support::LogCapture capture;
     engine::RenderTextureReader::ReadPixels(*texture, engine::Rect(38, 28, 4, 4), 1, 1);
-    engine::Log::RemoveListener(id);
-    EXPECT_EQ(warnings, 1);
+    EXPECT_EQ(capture.Count(engine::LogType::Warning), 1u);
     EXPECT_EQ(texture->GetPixel32(1, 1), WHITE); // screen (38, 28): the top-right quarter
     EXPECT_EQ(texture->GetPixel32(2, 2), WHITE);
     EXPECT_EQ(texture->GetPixel32(3, 3), CLEAR); // screen (40, 30) is outside

@@ -3,6 +3,7 @@
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/storage/PreferencesStore.h"
 #include "StorageTestSupport.h"
+#include "tests/support/LogCapture.h"
 
 #include <atomic>
 #include <cmath>
@@ -233,13 +234,10 @@ TEST_F(PreferencesStoreTest, ProcessKilledMidSaveLeavesLastSaveWhole) {
 TEST_F(PreferencesStoreTest, DamagedFileIsKeptAsideAndAFreshOneTakesItsPlace) {
     const std::string garbage = "this is not a database, but someone's data " + std::string(5000, '#');
     ASSERT_TRUE(engine::AtomicFile::Write(path, garbage));
-    std::vector<std::string> errors;
-    int listener = engine::Log::AddListener([&](const engine::LogMessage& m) {
-        if (m.type == engine::LogType::Error) errors.push_back(m.text);
-    });
+    test_support::LogCapture capture;
     PreferencesStore store;
     EXPECT_TRUE(store.Open(path));
-    engine::Log::RemoveListener(listener);
+    const auto errors = capture.Errors();
     EXPECT_TRUE(store.IsPersistent());
     EXPECT_TRUE(store.Keys().empty());
     ASSERT_EQ(errors.size(), 1u);

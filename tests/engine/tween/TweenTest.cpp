@@ -9,6 +9,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/tween/Tweens.h"
+#include "tests/support/LogCapture.h"
 
 using namespace engine;
 
@@ -18,11 +19,7 @@ class TweenTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Log::SetConsoleEcho(false);
-        m_listener = Log::AddListener([this](const LogMessage& m) {
-            if (m.type == LogType::Error || m.type == LogType::Exception) errors.push_back(m.text);
-        });
     }
-    void TearDown() override { Log::RemoveListener(m_listener); }
 
     void Frames(int n, float dt = 0.25f) {
         for (int i = 0; i < n; ++i) rt.Step(dt);
@@ -31,11 +28,10 @@ protected:
 
     Runtime rt;
     SceneObject* box = SceneObject::Create("box");
-    std::vector<std::string> errors;
+    // Errors and exceptions, as a failing tween callback is reported.
+    std::vector<std::string> Errors() const { return log.Texts({LogType::Error, LogType::Exception}); }
+    test_support::LogCapture log;
     std::vector<std::string> calls;
-
-private:
-    int m_listener = 0;
 };
 
 TEST_F(TweenTest, MovesOnTheFrameClockAndIsKilledWhenDone) {
@@ -151,7 +147,7 @@ TEST_F(TweenTest, DestroyedTargetKillsTheTweenQuietly) {
     EXPECT_FALSE(t->IsActive());
     EXPECT_TRUE(killed);
     EXPECT_TRUE(s->IsActive()); // the sequence itself has no target and plays on, skipping the item
-    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_TRUE(Errors().empty()) << Errors().front();
 }
 
 TEST_F(TweenTest, PauseRestartRewindCompleteAndGoto) {
@@ -205,8 +201,8 @@ TEST_F(TweenTest, ThrowingCallbackIsLoggedAndOthersGoOn) {
     Tweens::DoLocalMoveX(other->transform(), 1.0f, 0.25f);
     Frames(1);
     EXPECT_FLOAT_EQ(other->transform()->localPosition().x, 1.0f);
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find("boom"), std::string::npos);
+    ASSERT_EQ(Errors().size(), 1u);
+    EXPECT_NE(Errors()[0].find("boom"), std::string::npos);
 }
 
 TEST_F(TweenTest, TweenMadeInACallbackStartsOnTheNextFrame) {

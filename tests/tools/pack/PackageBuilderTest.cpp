@@ -11,6 +11,7 @@
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/AssetBundleManifest.h"
 #include "engine/assets/DocumentAsset.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/assets/Sprite.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/assets/Texture2D.h"
@@ -74,7 +75,6 @@ protected:
         m_description = *PackageDescription::Parse(DESCRIPTION);
     }
     void TearDown() override {
-        engine::AssetBundle::UnloadAllAssetBundles(false);
         std::error_code ec;
         fs::remove_all(m_root, ec);
     }
@@ -84,6 +84,7 @@ protected:
 
     fs::path m_root, m_src;
     PackageDescription m_description;
+    engine::Runtime m_run; // the loaded bundles go with it
 };
 
 TEST_F(PackageBuilderTest, TheSameInputGivesTheSameBytes) {
