@@ -160,22 +160,37 @@ Routine LuaRoutine(LuaRef body, std::vector<LuaRef> args) {
         }
         LuaWait wait = nres > 0 ? ReadWait(co, -nres) : LuaWait();
         lua_pop(co, nres);
+        // Every awaited value is a named local: temporaries in co_await operands are not safe with every
+        // compiler.
         auto failed = std::make_shared<bool>(false);
-        switch (wait.kind) {
-        case LuaWait::Kind::NextFrame: co_await NextFrame{}; break;
-        case LuaWait::Kind::Seconds: co_await WaitForSeconds{wait.seconds}; break;
-        case LuaWait::Kind::RealSeconds: co_await WaitForSecondsRealtime{wait.seconds}; break;
-        case LuaWait::Kind::FixedStep: co_await WaitForFixedUpdate{}; break;
-        case LuaWait::Kind::EndOfFrame: co_await WaitForEndOfFrame{}; break;
-        case LuaWait::Kind::Until:
-            co_await WaitUntil{GuardedCondition(std::move(wait.condition), true, failed)};
-            break;
-        case LuaWait::Kind::While:
-            co_await WaitUntil{GuardedCondition(std::move(wait.condition), false, failed)};
-            break;
-        case LuaWait::Kind::Async: co_await std::move(wait.operation); break;
-        case LuaWait::Kind::Handle: co_await wait.handle; break;
-        case LuaWait::Kind::Child: co_await LuaRoutine(std::move(wait.child), {}); break;
+        using K = LuaWait::Kind;
+        if (wait.kind == K::Seconds) {
+            WaitForSeconds w{wait.seconds};
+            co_await w;
+        } else if (wait.kind == K::RealSeconds) {
+            WaitForSecondsRealtime w{wait.seconds};
+            co_await w;
+        } else if (wait.kind == K::FixedStep) {
+            WaitForFixedUpdate w;
+            co_await w;
+        } else if (wait.kind == K::EndOfFrame) {
+            WaitForEndOfFrame w;
+            co_await w;
+        } else if (wait.kind == K::Until || wait.kind == K::While) {
+            WaitUntil w{GuardedCondition(std::move(wait.condition), wait.kind == K::Until, failed)};
+            co_await std::move(w);
+        } else if (wait.kind == K::Async) {
+            std::shared_ptr<AsyncOperation> op = std::move(wait.operation);
+            co_await std::move(op);
+        } else if (wait.kind == K::Handle) {
+            RoutineHandle h = wait.handle;
+            co_await h;
+        } else if (wait.kind == K::Child) {
+            Routine child = LuaRoutine(std::move(wait.child), {});
+            co_await std::move(child);
+        } else {
+            NextFrame w;
+            co_await w;
         }
         if (*failed) co_return;
     }
