@@ -32,7 +32,7 @@ void AddSceneClasses(lua::ClassList& classes) {
         .Add<SceneObject>("SceneObject")
         .Add<Component>("Component")
         .Add<Transform>("Transform")
-        .Add<Template>("", &BindTemplate)
+        .Add<Template>("Template", &BindTemplate)
         .Add<Scene>("Scene")
         .Add<SceneManager>("SceneManager")
         .Add<AsyncOperation>("AsyncOperation")
