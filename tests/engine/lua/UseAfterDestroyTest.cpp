@@ -98,6 +98,14 @@ TEST_F(UseAfterDestroyTest, DeferredDestroyLeavesTheObjectUsableUntilTheFrameEnd
     Run("Object.Destroy(target); assert(not target:IsNull()); target.layer = 2; assert(target.layer == 2)");
     Frames(1);
     EXPECT_TRUE(Eval<bool>("target:IsNull()"));
+
+    // With a delay: alive until the delay has passed on the scaled clock.
+    lua.SetGlobal("later", SceneObject::Create("Later"));
+    Run("Object.Destroy(later, 0.5)");
+    Frames(29);
+    EXPECT_FALSE(Eval<bool>("later:IsNull()"));
+    Frames(2);
+    EXPECT_TRUE(Eval<bool>("later:IsNull()"));
 }
 
 TEST_F(UseAfterDestroyTest, StaleMethodsAndArgumentsNeverReachTheDeadObject) {
