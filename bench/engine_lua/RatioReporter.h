@@ -35,7 +35,7 @@ private:
 };
 
 inline int RunAndCompare(int argc, char** argv, const std::string& ours, const std::string& raw,
-                         const char* what) {
+                         const char* what, double goal = 1.5) {
     std::vector<char*> args(argv, argv + argc);
     bool repetitionsGiven = false;
     for (int i = 1; i < argc; ++i)
@@ -53,7 +53,7 @@ inline int RunAndCompare(int argc, char** argv, const std::string& ours, const s
     benchmark::Shutdown();
     const double a = reporter.Time(ours);
     const double b = reporter.Time(raw);
-    if (a > 0 && b > 0) std::printf("%s: ratio ours / raw = %.3f (goal: at most 1.5)\n", what, a / b);
+    if (a > 0 && b > 0) std::printf("%s: ratio ours / raw = %.3f (goal: at most %.1f)\n", what, a / b, goal);
     return 0;
 }
 

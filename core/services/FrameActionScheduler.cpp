@@ -1,6 +1,9 @@
 #include "core/services/FrameActionScheduler.h"
 
+#include <stdexcept>
+
 #include "engine/lua/ClassBuilder.h"
+#include "engine/routine/LuaRoutine.h"
 #include "engine/runtime/Log.h"
 #include "engine/scene/SceneObject.h"
 
@@ -51,6 +54,12 @@ void FrameActionScheduler::Dispose() {
 void FrameActionScheduler::Bind(engine::lua::ClassBuilder<FrameActionScheduler>& c) {
     c.Constructor<>();
     c.Method("DoAction", engine::lua::Overload<void(std::vector<Action>)>(&FrameActionScheduler::DoAction));
+    // A Lua function or coroutine runs as a routine on the runner, yielding the engine's waits.
+    c.Method("DoAction", [](FrameActionScheduler& self, const engine::LuaRef& routine) {
+        if (routine.Type() != LUA_TFUNCTION && routine.Type() != LUA_TTHREAD)
+            throw std::invalid_argument("DoAction: a list of actions, a function or a coroutine expected");
+        self.DoAction(engine::LuaRoutine(routine, {}));
+    });
     c.Method("DoActionWithDelay", &FrameActionScheduler::DoActionWithDelay);
     c.Method("QueueAction", &FrameActionScheduler::QueueAction);
     c.Method("ImmediateAction", &FrameActionScheduler::ImmediateAction);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/input/InputState.h"
+#include "engine/lua/BindFwd.h"
 #include "engine/input/KeyCode.h"
 #include "engine/input/Touch.h"
 #include "engine/math/Vector2.h"
@@ -42,6 +43,8 @@ public:
 
     // The current runtime's input state (made and hooked into its frame on first use); null without a runtime.
     static InputState* State();
+
+    static void Bind(lua::ClassBuilder<Input>& c);
 };
 
 } // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 // One finger on the screen as seen during one frame.
+#include "engine/lua/BindFwd.h"
 #include "engine/math/Vector2.h"
 
 namespace engine {
@@ -18,6 +19,8 @@ struct Touch {
     TouchType type = TouchType::Direct;
     float pressure = 1.0f;
     float maximumPossiblePressure = 1.0f;
+
+    static void Bind(lua::ClassBuilder<Touch>& c);
 };
 
 } // namespace engine

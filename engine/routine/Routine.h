@@ -15,26 +15,36 @@
 #include <string>
 #include <type_traits>
 
+#include "engine/lua/BindFwd.h"
 #include "engine/runtime/AsyncOperation.h"
 
 namespace engine {
 
 struct RoutineState;
 
+// The waits double as the values a Lua coroutine yields (see LuaRoutine.h).
 struct NextFrame {};
-struct WaitForEndOfFrame {};
-struct WaitForFixedUpdate {};
+struct WaitForEndOfFrame {
+    static void Bind(lua::ClassBuilder<WaitForEndOfFrame>& c);
+};
+struct WaitForFixedUpdate {
+    static void Bind(lua::ClassBuilder<WaitForFixedUpdate>& c);
+};
 struct WaitForSeconds {
     float seconds;
+    static void Bind(lua::ClassBuilder<WaitForSeconds>& c);
 };
 struct WaitForSecondsRealtime {
     float seconds;
+    static void Bind(lua::ClassBuilder<WaitForSecondsRealtime>& c);
 };
 struct WaitUntil {
     std::function<bool()> condition;
+    static void Bind(lua::ClassBuilder<WaitUntil>& c);
 };
 struct WaitWhile {
     std::function<bool()> condition;
+    static void Bind(lua::ClassBuilder<WaitWhile>& c);
 };
 
 // What a suspended routine waits for.
@@ -60,6 +70,8 @@ public:
     bool IsDone() const;
     const std::shared_ptr<RoutineState>& state() const { return m_state; }
     bool operator==(const RoutineHandle& o) const { return m_state == o.m_state; }
+
+    static void Bind(lua::ClassBuilder<RoutineHandle>& c);
 
 private:
     std::shared_ptr<RoutineState> m_state;

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/lua/BindFwd.h"
+
 namespace engine {
 
 enum class RuntimePlatform {
@@ -67,6 +69,8 @@ public:
     static void SetTargetFrameRate(int fps);
     static bool runInBackground();
     static void SetRunInBackground(bool value);
+
+    static void Bind(lua::ClassBuilder<Application>& c);
 };
 
 } // namespace engine

@@ -3,6 +3,8 @@
 #include <functional>
 #include <string>
 
+#include "engine/lua/BindFwd.h"
+
 namespace engine {
 
 class AsyncOperation {
@@ -12,6 +14,8 @@ public:
     bool IsDone() const { return m_done; }
     float Progress() const { return m_progress; }
     int priority = 0;
+
+    static void Bind(lua::ClassBuilder<AsyncOperation>& c);
 
     // Called once on the main thread when the operation finishes; set before or after it finished.
     void OnCompleted(std::function<void(AsyncOperation&)> callback) {

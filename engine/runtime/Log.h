@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/lua/BindFwd.h"
+
 namespace engine {
 
 enum class LogType { Error = 0, Assert = 1, Warning = 2, Log = 3, Exception = 4 };
@@ -39,6 +41,8 @@ public:
     static void SetConsoleEcho(bool echo);
 
     static const char* TypeName(LogType type);
+
+    static void Bind(lua::ClassBuilder<Log>& c);
 };
 
 } // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 // The screen of the current runtime: a headless size, density, safe area and orientation.
+#include "engine/lua/BindFwd.h"
 #include "engine/math/Rect.h"
 
 namespace engine {
@@ -32,6 +33,8 @@ public:
     // Changing the size keeps the safe area equal to the whole screen unless one is given after.
     static void SetResolution(int width, int height);
     static void SetSafeArea(const Rect& area);
+
+    static void Bind(lua::ClassBuilder<Screen>& c);
 };
 
 } // namespace engine

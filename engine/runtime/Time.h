@@ -1,5 +1,6 @@
 #pragma once
 // Frame timing of the current runtime. Scaled time stops with timeScale 0; unscaled and real time do not.
+#include "engine/lua/BindFwd.h"
 
 namespace engine {
 
@@ -32,6 +33,8 @@ public:
     static float realtimeSinceStartup();
     static double realtimeSinceStartupAsDouble();
     static float maximumDeltaTime();
+
+    static void Bind(lua::ClassBuilder<Time>& c);
 };
 
 } // namespace engine

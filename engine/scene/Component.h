@@ -78,6 +78,8 @@ public:
 
     const FrameHooks& frameHooks() const { return m_hooks; }
 
+    static void Bind(lua::ClassBuilder<Component>& c);
+
 protected:
     void OnDestroyRequested(float delaySeconds) override;
     void DestroyNow() override;

@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/lua/BindFwd.h"
+
 namespace engine {
 
 // Shared by an object and every handle on it; turns false when the object is gone.
@@ -30,6 +32,8 @@ public:
 
     // True from Destroy until the object is really gone.
     bool IsDestroyRequested() const { return m_destroyRequested; }
+
+    static void Bind(lua::ClassBuilder<Object>& c);
 
 protected:
     // Scene objects and components override this to join the end-of-frame destroy list.

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/lua/BindFwd.h"
+
 namespace engine {
 
 class SceneObject;
@@ -22,6 +24,8 @@ public:
     std::vector<SceneObject*> GetRootGameObjects() const;
 
     bool operator==(const Scene& other) const { return m_handle == other.m_handle; }
+
+    static void Bind(lua::ClassBuilder<Scene>& c);
 
 private:
     int m_handle = 0;

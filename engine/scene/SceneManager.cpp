@@ -54,6 +54,14 @@ void SceneManager::LoadScene(int buildIndex, LoadSceneMode mode) {
     LoadScene(m_buildScenes[static_cast<size_t>(buildIndex)], mode);
 }
 
+std::shared_ptr<SceneLoadOperation> SceneManager::LoadSceneAsync(int buildIndex, LoadSceneMode mode) {
+    if (buildIndex < 0 || buildIndex >= static_cast<int>(m_buildScenes.size())) {
+        Log::Error("Scene with build index " + std::to_string(buildIndex) + " couldn't be loaded: no such index");
+        return nullptr;
+    }
+    return LoadSceneAsync(m_buildScenes[static_cast<size_t>(buildIndex)], mode);
+}
+
 std::shared_ptr<SceneLoadOperation> SceneManager::LoadSceneAsync(const std::string& name, LoadSceneMode mode) {
     auto doc = FindDocument(name);
     if (!doc) {

@@ -24,6 +24,8 @@ class SceneLoadOperation : public AsyncOperation {
 public:
     bool allowSceneActivation = true;
 
+    static void Bind(lua::ClassBuilder<SceneLoadOperation>& c);
+
 private:
     friend class SceneManager;
     using AsyncOperation::Complete;
@@ -54,6 +56,7 @@ public:
     void LoadScene(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
     void LoadScene(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
     std::shared_ptr<SceneLoadOperation> LoadSceneAsync(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
+    std::shared_ptr<SceneLoadOperation> LoadSceneAsync(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
     std::shared_ptr<SceneLoadOperation> UnloadSceneAsync(Scene scene);
     std::shared_ptr<SceneLoadOperation> UnloadSceneAsync(const std::string& name);
 
@@ -87,6 +90,9 @@ public:
     void DontDestroyOnLoad(SceneObject* object);
     void ProcessPending(); // run by the frame loop at the end of each frame
     void DestroyAll();     // at shutdown
+
+    // Scripts reach the current runtime's scene manager through static calls.
+    static void Bind(lua::ClassBuilder<SceneManager>& c);
 
 private:
     std::optional<std::string> FindDocument(const std::string& name) const;

@@ -80,6 +80,10 @@ Component* SceneObject::AddComponent(const std::string& typeName) {
         }
         return m_transform;
     }
+    if (!type->create) {
+        Log::Error("AddComponent: the component type '" + typeName + "' cannot be created on its own");
+        return nullptr;
+    }
     return AttachComponent(type->create(), type->hooks);
 }
 

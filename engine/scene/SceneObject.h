@@ -96,6 +96,8 @@ public:
     // Swaps the object's transform for a subtype (a UI object's rect transform); keeps local values.
     Transform* ReplaceTransform(std::unique_ptr<Transform> replacement);
 
+    static void Bind(lua::ClassBuilder<SceneObject>& c);
+
 protected:
     void OnDestroyRequested(float delaySeconds) override;
     void DestroyNow() override;

@@ -64,6 +64,8 @@ public:
     // Called when the parent changed; layout-driven subtypes recompute here.
     virtual void OnParentChanged() {}
 
+    static void Bind(lua::ClassBuilder<Transform>& c);
+
     template <class V>
     void VisitFields(V& v) {
         v("localPosition", m_localPosition);

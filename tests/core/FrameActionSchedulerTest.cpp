@@ -135,6 +135,7 @@ TEST_F(SchedulerTest, RunnerPersistsAcrossLoadsAndDisposeStopsIt) {
 
 #include "core/CoreBindings.h"
 #include "engine/lua/ClassList.h"
+#include "engine/setup/EngineClasses.h"
 #include "engine/lua/LuaState.h"
 
 namespace {
@@ -160,6 +161,38 @@ TEST_F(SchedulerTest, ScriptsMakeSchedulersOfTheirOwn) {
     rt.Step(0.25f);
     auto log = lua.Globals().Get<std::vector<std::string>>("log");
     EXPECT_EQ(log, (Lines{"d1", "I", "A1", "d2", "A2"}));
+}
+
+TEST_F(SchedulerTest, ScriptRoutinesRunOnTheRunnerUntilItIsDisposed) {
+    LuaState lua;
+    lua::ClassList classes;
+    AddEngineClasses(classes);
+    AddCoreClasses(classes);
+    ASSERT_TRUE(classes.RegisterInto(lua));
+    auto result = lua.DoString(R"(
+        log = {}
+        scheduler = FrameActionScheduler()
+        scheduler:DoAction(function()
+            log[#log + 1] = "start"
+            coroutine.yield(WaitForSeconds(0.5))
+            log[#log + 1] = "half a second"
+            while true do coroutine.yield(); log[#log + 1] = "tick" end
+        end)
+        scheduler:DoAction(coroutine.create(function() coroutine.yield(); log[#log + 1] = "co" end))
+    )", "routines");
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(lua.Globals().Get<std::vector<std::string>>("log"), (Lines{"start"}));
+    rt.Step(0.25f);
+    rt.Step(0.25f);
+    EXPECT_EQ(lua.Globals().Get<std::vector<std::string>>("log"), (Lines{"start", "co", "half a second"}));
+    ASSERT_TRUE(lua.DoString("scheduler:Dispose()").ok);
+    rt.Step(0.25f); // the runner goes at the end of this frame
+    rt.Step(0.25f);
+    rt.Step(0.25f);
+    EXPECT_EQ(lua.Globals().Get<std::vector<std::string>>("log"), (Lines{"start", "co", "half a second", "tick"}));
+    auto bad = lua.DoString("scheduler = FrameActionScheduler(); scheduler:DoAction(42)");
+    EXPECT_FALSE(bad.ok);
+    EXPECT_NE(bad.error.find("a list of actions, a function or a coroutine expected"), std::string::npos) << bad.error;
 }
 
 } // namespace
