@@ -119,6 +119,8 @@ TEST_F(AssetScriptTest, BundlesAndTheOtherAssetKinds) {
         local ok, samples = tap:GetData(4, 0)
         assert(ok and samples.Count == 4 and samples[0] == 0)
         assert(AssetBundle.GetAllLoadedAssetBundles().Count == 1)
+        assets = bundle:LoadAllAssetsAsync(TextAsset)
+        assert(assets.asset == nil and assets.allAssets.Count == 0)
         bundle:Unload(true)
         assert(words:IsNull() and bundle:IsNull())
         assert(AssetBundle.LoadFromMemory("junk") == nil)
@@ -135,6 +137,30 @@ TEST_F(AssetScriptTest, BundlesAndTheOtherAssetKinds) {
         assert(mesh.triangles.Count == 3, "indices past the vertices change nothing")
         mesh:RecalculateBounds()
         assert(mesh.bounds.size == Vector3(1, 1, 0))
+    )");
+}
+
+TEST_F(AssetScriptTest, BundleLoadsFinishOnALaterPoll) {
+    std::vector<engine::BundleArchivePayload> payloads = {{"assets/game/words.txt", "TextAsset", "hello", nullptr}};
+    std::filesystem::path file = TempDir("bundle") / "game_all";
+    assets_test::WriteFile(file, engine::BundleArchive::Write("game/all", {}, payloads));
+    ASSERT_TRUE(lua.SetGlobal("file", file.string()));
+    Exec(R"(
+        opening = AssetBundle.LoadFromFileAsync(file)
+        assert(opening.assetBundle == nil)
+    )");
+    engine::AssetAsyncQueue::Poll();
+    Exec(R"(
+        bundle = opening.assetBundle
+        assert(bundle ~= nil and AssetBundle.LoadFromFile(file) == nil, "the same bundle is not loaded twice")
+        loading = bundle:LoadAssetAsync("words", TextAsset)
+        all = bundle:LoadAllAssetsAsync()
+    )");
+    engine::AssetAsyncQueue::Poll();
+    Exec(R"(
+        assert(loading.asset.text == "hello" and all.allAssets.Count == 1)
+        bundle:Unload(false)
+        assert(loading.asset.text == "hello", "unloading without the objects keeps them usable")
     )");
 }
 

@@ -106,6 +106,25 @@ TEST_F(WebRequestScriptTest, PostsErrorsAndTextures) {
     )");
 }
 
+TEST_F(WebRequestScriptTest, RedirectLimitsAndAborts) {
+    server->AddRoute("/moved", TestReply::Text(302, "").WithHeader("Location", "/target"));
+    server->AddRoute("/target", TestReply::Text(200, "arrived"));
+    script.Exec(R"(
+        followed = WebRequest.Get(base .. "/moved"):SendWebRequest()
+        held = WebRequest.Get(base .. "/moved")
+        held.redirectLimit = 0
+        held:SendWebRequest()
+        aborted = WebRequest.Get(base .. "/target"):SendWebRequest()
+        aborted:Abort()
+        assert(aborted.isDone and aborted.result == WebRequest.Result.ConnectionError and aborted.error ~= "")
+    )");
+    ASSERT_TRUE(StepUntil("followed.isDone and held.isDone"));
+    script.Exec(R"(
+        assert(followed.responseCode == 200 and followed.downloadHandler.text == "arrived")
+        assert(held.responseCode == 302 and held.downloadHandler.text == "")
+    )");
+}
+
 TEST(WebRequestScriptClasses, EveryClassTableIsWalkableWithPairs) {
     engine::Log::SetConsoleEcho(false);
     scripttest::ScriptClassTest net(&engine::AddNetClasses);
