@@ -123,6 +123,8 @@ TEST_F(AssetScriptTest, BundlesAndTheOtherAssetKinds) {
         assert(assets.asset == nil and assets.allAssets.Count == 0)
         bundle:Unload(true)
         assert(words:IsNull() and bundle:IsNull())
+        local ok, message = pcall(function() return words.text end)
+        assert(not ok and message:find("'text' of a destroyed TextAsset"), message)
         assert(AssetBundle.LoadFromMemory("junk") == nil)
 
         assert(TextAsset("hi").text == "hi")
