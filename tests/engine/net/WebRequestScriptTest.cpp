@@ -88,16 +88,20 @@ TEST_F(WebRequestScriptTest, PostsErrorsAndTextures) {
         json = WebRequest.Post(base .. "/echo", "{}", "application/json"):SendWebRequest()
         raw = WebRequest.Post(base .. "/echo", "\0\1", {["Content-Type"] = "application/octet-stream", Sign = "s"})
         raw:SendWebRequest()
+        put = WebRequest.Create(base .. "/echo", "PUT")
+        put:SetUploadData("x=1", "text/plain")
+        put:SendWebRequest()
         missing = WebRequest.Get(base .. "/missing"):SendWebRequest()
         texture = WebRequest.GetTexture(base .. "/pic/red.png"):SendWebRequest()
         broken = WebRequest.GetTexture(base .. "/pic/broken.png"):SendWebRequest()
     )");
-    ASSERT_TRUE(StepUntil("form.isDone and json.isDone and raw.isDone and missing.isDone and texture.isDone and "
-                          "broken.isDone"));
+    ASSERT_TRUE(StepUntil("form.isDone and json.isDone and raw.isDone and put.isDone and missing.isDone and "
+                          "texture.isDone and broken.isDone"));
     script.Exec(R"(
         assert(form.downloadHandler.text == "application/x-www-form-urlencoded||a=1")
         assert(json.downloadHandler.text == "application/json||{}")
         assert(raw.downloadHandler.data == "application/octet-stream|s|\0\1")
+        assert(put.method == "PUT" and put.downloadHandler.text == "text/plain||x=1")
         assert(missing.result == WebRequest.Result.ProtocolError and missing.responseCode == 404)
         assert(texture.isTextureRequest and texture.result == WebRequest.Result.Success)
         local t = texture.texture
