@@ -1,7 +1,9 @@
 #include "engine/assets/AssetClasses.h"
 
+#include "engine/assets/AnimationCurveAsset.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/AudioClip.h"
+#include "engine/assets/DataAsset.h"
 #include "engine/assets/Font.h"
 #include "engine/assets/Material.h"
 #include "engine/assets/Mesh.h"
@@ -25,6 +27,8 @@ void AddAssetClasses(lua::ClassList& classes) {
         .Add<Texture2D>("Texture2D")
         .Add<Sprite>("Sprite")
         .Add<TextAsset>("TextAsset")
+        .Add<DataAsset>("DataAsset")
+        .Add<AnimationCurveAsset>("AnimationCurveAsset")
         .Add<Material>("Material")
         .Add<Shader>("Shader")
         .Add<AudioClip>("AudioClip")

@@ -1,10 +1,12 @@
-// The script face of the text, sound, font and mesh assets.
+// The script face of the text, data, curve, sound, font and mesh assets.
 #include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "engine/assets/AnimationCurveAsset.h"
 #include "engine/assets/AudioClip.h"
+#include "engine/assets/DataAsset.h"
 #include "engine/assets/Font.h"
 #include "engine/assets/Mesh.h"
 #include "engine/assets/TextAsset.h"
@@ -17,6 +19,20 @@ void TextAsset::Bind(lua::ClassBuilder<TextAsset>& c) {
     c.Property("text", &TextAsset::text);
     c.Property("bytes", &TextAsset::bytes); // a Lua string, any bytes
     c.Property("dataSize", &TextAsset::dataSize);
+}
+
+void DataAsset::Bind(lua::ClassBuilder<DataAsset>& c) {
+    c.Property("text", &DataAsset::text); // the JSON document
+}
+
+// The curves come as copies: editing one leaves the asset as loaded.
+void AnimationCurveAsset::Bind(lua::ClassBuilder<AnimationCurveAsset>& c) {
+    c.Property("curve", [](const AnimationCurveAsset& a) { return a.curve; });
+    c.ReadOnlyField("length", &AnimationCurveAsset::length);
+    c.Method("Find", [](const AnimationCurveAsset& a, const std::string& track) {
+        const AnimationCurve* found = a.Find(track);
+        return found ? std::optional<AnimationCurve>(*found) : std::nullopt;
+    });
 }
 
 void AudioClip::Bind(lua::ClassBuilder<AudioClip>& c) {

@@ -104,18 +104,24 @@ TEST_F(AssetScriptTest, BundlesAndTheOtherAssetKinds) {
         {"assets/game/words.txt", "TextAsset", "hello", nullptr},
         {"assets/game/hero.png", "Texture2D", assets_test::PngBytes(6, 4), nullptr},
         {"assets/game/tap.wav", "AudioClip", assets_test::WavBytes(1, 1000, 16, std::string(500, '\0')), nullptr},
+        {"assets/game/bounce.curve", "AnimationCurve", R"({"keys":[[0,0],[1,10]],"postWrapMode":"Loop"})", nullptr},
+        {"assets/game/settings.asset", "DataAsset", R"({"a":1})", nullptr},
     };
     ASSERT_TRUE(lua.SetGlobal("bytes", engine::BundleArchive::Write("game/all", {}, payloads)));
     Exec(R"(
         local bundle = AssetBundle.LoadFromMemory(bytes)
         assert(bundle.isLoaded and bundle:Contains("assets/game/words.txt"))
-        assert(bundle:GetAllAssetNames().Count == 3)
+        assert(bundle:GetAllAssetNames().Count == 5)
         local words = bundle:LoadAsset("words", TextAsset)
         assert(words.text == "hello")
         assert(bundle:LoadAsset("hero", "Texture2D").height == 4)
-        assert(bundle:LoadAllAssets(Texture2D).Count == 1 and bundle:LoadAllAssets().Count == 3)
+        assert(bundle:LoadAllAssets(Texture2D).Count == 1 and bundle:LoadAllAssets().Count == 5)
         local tap = bundle:LoadAsset("tap", AudioClip)
         assert(math.abs(tap.length - 0.25) < 1e-6 and tap.channels == 1 and tap.frequency == 1000)
+        local bounce = bundle:LoadAsset("bounce", "AnimationCurve")
+        assert(bounce.length == 1 and bounce.curve:Evaluate(1.5) == bounce.curve:Evaluate(0.5))
+        assert(bounce.curve.postWrapMode == WrapMode.Loop and bounce:Find("none") == nil)
+        assert(bundle:LoadAsset("settings", DataAsset).text == '{"a":1}')
         local ok, samples = tap:GetData(4, 0)
         assert(ok and samples.Count == 4 and samples[0] == 0)
         assert(AssetBundle.GetAllLoadedAssetBundles().Count == 1)
