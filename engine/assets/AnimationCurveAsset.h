@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/assets/AssetLoadContext.h"
+#include "engine/lua/BindFwd.h"
 #include "engine/math/AnimationCurve.h"
 #include "engine/scene/Object.h"
 
@@ -13,6 +14,8 @@ namespace engine {
 
 class AnimationCurveAsset : public Object {
 public:
+    static void Bind(engine::lua::ClassBuilder<AnimationCurveAsset>& c);
+
     static constexpr const char* KIND = "AnimationCurve";
 
     AnimationCurveAsset() = default;

@@ -14,6 +14,7 @@
 #include "engine/assets/AssetAsyncQueue.h"
 #include "engine/assets/AssetKindRegistry.h"
 #include "engine/assets/BundleArchive.h"
+#include "engine/lua/BindFwd.h"
 #include "engine/scene/Object.h"
 
 namespace engine {
@@ -23,6 +24,8 @@ class AssetBundleCreateRequest;
 
 class AssetBundle : public Object {
 public:
+    static void Bind(engine::lua::ClassBuilder<AssetBundle>& c);
+
     // Failures (missing or unreadable file, bad magic, bad index, an entry past the end, a CRC other than
     // the one asked for, the same bundle already loaded) answer none and log one error line.
     // A crc of 0 skips the check; otherwise it is compared with the CRC-32 of the whole file.
@@ -96,6 +99,8 @@ private:
 
 class AssetBundleCreateRequest : public AssetAsyncOperation {
 public:
+    static void Bind(engine::lua::ClassBuilder<AssetBundleCreateRequest>& c);
+
     std::shared_ptr<AssetBundle> assetBundle() const { return m_bundle; }
 
 private:
@@ -110,6 +115,8 @@ private:
 
 class AssetBundleRequest : public AssetAsyncOperation {
 public:
+    static void Bind(engine::lua::ClassBuilder<AssetBundleRequest>& c);
+
     std::shared_ptr<Object> asset() const { return m_assets.empty() ? nullptr : m_assets.front(); }
     const std::vector<std::shared_ptr<Object>>& allAssets() const { return m_assets; }
 

@@ -7,12 +7,15 @@
 #include <vector>
 
 #include "engine/assets/AssetLoadContext.h"
+#include "engine/lua/BindFwd.h"
 #include "engine/scene/Object.h"
 
 namespace engine {
 
 class AudioClip : public Object {
 public:
+    static void Bind(engine::lua::ClassBuilder<AudioClip>& c);
+
     static constexpr const char* KIND = "AudioClip";
 
     AudioClip() = default;

@@ -7,12 +7,15 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/AssetLoadContext.h"
+#include "engine/lua/BindFwd.h"
 #include "engine/scene/Object.h"
 
 namespace engine {
 
 class DataAsset : public Object {
 public:
+    static void Bind(engine::lua::ClassBuilder<DataAsset>& c);
+
     static constexpr const char* KIND = "DataAsset";
 
     DataAsset() = default;

@@ -7,12 +7,15 @@
 #include <vector>
 
 #include "engine/assets/AssetLoadContext.h"
+#include "engine/lua/BindFwd.h"
 #include "engine/scene/Object.h"
 
 namespace engine {
 
 class Font : public Object {
 public:
+    static void Bind(engine::lua::ClassBuilder<Font>& c);
+
     static constexpr const char* KIND = "Font";
     static constexpr int DEFAULT_SIZE = 16;
 

@@ -10,6 +10,7 @@
 #include "engine/assets/AssetLoadContext.h"
 #include "engine/assets/Shader.h"
 #include "engine/assets/Texture.h"
+#include "engine/lua/BindFwd.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector4.h"
@@ -19,6 +20,8 @@ namespace engine {
 
 class Material : public Object {
 public:
+    static void Bind(engine::lua::ClassBuilder<Material>& c);
+
     static constexpr const char* KIND = "Material";
     static constexpr const char* MAIN_TEXTURE = "_MainTex";
     static constexpr const char* MAIN_COLOR = "_Color";

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/assets/AssetLoadContext.h"
+#include "engine/lua/BindFwd.h"
 #include "engine/math/Bounds.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vector2.h"
@@ -18,6 +19,8 @@ namespace engine {
 
 class Mesh : public Object {
 public:
+    static void Bind(engine::lua::ClassBuilder<Mesh>& c);
+
     static constexpr const char* KIND = "Mesh";
 
     Mesh() = default;

@@ -10,6 +10,7 @@
 
 #include "engine/assets/AssetAsyncQueue.h"
 #include "engine/assets/AssetKindRegistry.h"
+#include "engine/lua/BindFwd.h"
 #include "engine/scene/Object.h"
 
 namespace engine {
@@ -18,6 +19,8 @@ class ResourceRequest;
 
 class Resources {
 public:
+    static void Bind(engine::lua::ClassBuilder<Resources>& c);
+
     // Forgets the cache, and registers the shaders declared by ".shader" files under the new root.
     static void SetRoot(const std::filesystem::path& root);
     static std::filesystem::path Root();
@@ -55,6 +58,8 @@ public:
 
 class ResourceRequest : public AssetAsyncOperation {
 public:
+    static void Bind(engine::lua::ClassBuilder<ResourceRequest>& c);
+
     std::shared_ptr<Object> asset() const { return m_asset; }
 
 private:

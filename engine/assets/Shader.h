@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/assets/AssetLoadContext.h"
+#include "engine/lua/BindFwd.h"
 #include "engine/scene/Object.h"
 
 namespace engine {
@@ -24,6 +25,8 @@ struct ShaderProperty {
 
 class Shader : public Object {
 public:
+    static void Bind(engine::lua::ClassBuilder<Shader>& c);
+
     static constexpr const char* KIND = "Shader";
     static constexpr int GEOMETRY_QUEUE = 2000;
     static constexpr int TRANSPARENT_QUEUE = 3000;

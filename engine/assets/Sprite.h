@@ -7,6 +7,7 @@
 
 #include "engine/assets/AssetLoadContext.h"
 #include "engine/assets/Texture2D.h"
+#include "engine/lua/BindFwd.h"
 #include "engine/math/Bounds.h"
 #include "engine/math/Rect.h"
 #include "engine/math/Vector2.h"
@@ -19,6 +20,8 @@ enum class SpriteMeshType { FullRect = 0, Tight = 1 };
 
 class Sprite : public Object {
 public:
+    static void Bind(engine::lua::ClassBuilder<Sprite>& c);
+
     static constexpr const char* KIND = "Sprite";
     static constexpr float DEFAULT_PIXELS_PER_UNIT = 100.0f;
 

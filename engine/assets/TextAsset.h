@@ -5,12 +5,15 @@
 #include <string_view>
 
 #include "engine/assets/AssetLoadContext.h"
+#include "engine/lua/BindFwd.h"
 #include "engine/scene/Object.h"
 
 namespace engine {
 
 class TextAsset : public Object {
 public:
+    static void Bind(engine::lua::ClassBuilder<TextAsset>& c);
+
     static constexpr const char* KIND = "TextAsset";
 
     TextAsset() = default;

@@ -2,6 +2,7 @@
 // What every texture shares (pictures in memory, render targets): size, wrap and filter modes.
 #include <cstdint>
 
+#include "engine/lua/BindFwd.h"
 #include "engine/math/Vector2.h"
 #include "engine/scene/Object.h"
 
@@ -12,6 +13,8 @@ enum class FilterMode { Point = 0, Bilinear = 1, Trilinear = 2 };
 
 class Texture : public Object {
 public:
+    static void Bind(engine::lua::ClassBuilder<Texture>& c);
+
     virtual int width() const = 0;
     virtual int height() const = 0;
     Vector2 texelSize() const {

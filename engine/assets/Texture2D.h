@@ -9,6 +9,7 @@
 
 #include "engine/assets/AssetLoadContext.h"
 #include "engine/assets/Texture.h"
+#include "engine/lua/BindFwd.h"
 #include "engine/math/Color.h"
 #include "engine/math/Color32.h"
 
@@ -19,6 +20,8 @@ enum class TextureFormat { Alpha8 = 1, RGB24 = 3, RGBA32 = 4, ARGB32 = 5 };
 
 class Texture2D : public Texture {
 public:
+    static void Bind(engine::lua::ClassBuilder<Texture2D>& c);
+
     static constexpr const char* KIND = "Texture2D";
 
     // A new texture is transparent black; sizes below 0 or above the decoder's limit give an empty texture.

@@ -2,6 +2,7 @@
 // A float function of time drawn through keys with cubic Hermite segments.
 #include <vector>
 
+#include "engine/lua/BindFwd.h"
 #include "engine/math/Keyframe.h"
 #include "engine/math/WrapMode.h"
 
@@ -9,6 +10,8 @@ namespace engine {
 
 class AnimationCurve {
 public:
+    static void Bind(engine::lua::ClassBuilder<AnimationCurve>& c);
+
     AnimationCurve() = default;
     // Keys may come in any order; of keys sharing a time the first is kept.
     explicit AnimationCurve(std::vector<Keyframe> keys);

@@ -1,11 +1,14 @@
 #pragma once
 // An axis-aligned box by its centre and half-size.
+#include "engine/lua/BindFwd.h"
 #include "engine/math/Ray.h"
 #include "engine/math/Vector3.h"
 
 namespace engine {
 
 struct Bounds {
+    static void Bind(engine::lua::ClassBuilder<Bounds>& c);
+
     Vector3 center;
     Vector3 extents;
 

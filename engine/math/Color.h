@@ -2,12 +2,15 @@
 // A linear RGBA colour with float channels, nominally 0..1 (HDR values above 1 are kept).
 #include <stdexcept>
 
+#include "engine/lua/BindFwd.h"
 #include "engine/math/Mathf.h"
 #include "engine/math/Vector4.h"
 
 namespace engine {
 
 struct Color {
+    static void Bind(engine::lua::ClassBuilder<Color>& c);
+
     float r = 0.0f;
     float g = 0.0f;
     float b = 0.0f;

@@ -3,12 +3,15 @@
 #include <cstdint>
 #include <stdexcept>
 
+#include "engine/lua/BindFwd.h"
 #include "engine/math/Color.h"
 #include "engine/math/Mathf.h"
 
 namespace engine {
 
 struct Color32 {
+    static void Bind(engine::lua::ClassBuilder<Color32>& c);
+
     std::uint8_t r = 0;
     std::uint8_t g = 0;
     std::uint8_t b = 0;

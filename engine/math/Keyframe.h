@@ -1,8 +1,12 @@
 #pragma once
 // One key of an AnimationCurve: a value at a time, with the slopes leaving and entering it.
+#include "engine/lua/BindFwd.h"
+
 namespace engine {
 
 struct Keyframe {
+    static void Bind(engine::lua::ClassBuilder<Keyframe>& c);
+
     float time = 0.0f;
     float value = 0.0f;
     // Slope arriving from the previous key and leaving towards the next; an infinite slope holds the value (a step).

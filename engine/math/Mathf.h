@@ -6,9 +6,13 @@
 #include <limits>
 #include <span>
 
+#include "engine/lua/BindFwd.h"
+
 namespace engine {
 
 struct Mathf {
+    static void Bind(engine::lua::ClassBuilder<Mathf>& c);
+
     static constexpr float PI = 3.14159265358979323846f;
     static constexpr float Infinity = std::numeric_limits<float>::infinity();
     static constexpr float NegativeInfinity = -std::numeric_limits<float>::infinity();

@@ -1,5 +1,6 @@
 #pragma once
 // A 4x4 float matrix acting on column vectors (M * v), stored column by column.
+#include "engine/lua/BindFwd.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 #include "engine/math/Vector4.h"
@@ -7,6 +8,8 @@
 namespace engine {
 
 struct Matrix4x4 {
+    static void Bind(engine::lua::ClassBuilder<Matrix4x4>& c);
+
     // Named row-column; declared in storage order, one column after the other.
     float m00 = 0.0f, m10 = 0.0f, m20 = 0.0f, m30 = 0.0f;
     float m01 = 0.0f, m11 = 0.0f, m21 = 0.0f, m31 = 0.0f;

@@ -1,5 +1,6 @@
 #pragma once
 // An infinite plane: the points p with Dot(normal, p) + distance == 0; the normal is unit length.
+#include "engine/lua/BindFwd.h"
 #include "engine/math/Mathf.h"
 #include "engine/math/Ray.h"
 #include "engine/math/Vector3.h"
@@ -7,6 +8,8 @@
 namespace engine {
 
 struct Plane {
+    static void Bind(engine::lua::ClassBuilder<Plane>& c);
+
     Vector3 normal;
     float distance = 0.0f;
 

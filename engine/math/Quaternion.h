@@ -2,11 +2,14 @@
 // A rotation as a unit quaternion; Euler angles are degrees applied Z first, then X, then Y.
 #include <stdexcept>
 
+#include "engine/lua/BindFwd.h"
 #include "engine/math/Vector3.h"
 
 namespace engine {
 
 struct Quaternion {
+    static void Bind(engine::lua::ClassBuilder<Quaternion>& c);
+
     float x = 0.0f;
     float y = 0.0f;
     float z = 0.0f;

@@ -2,6 +2,7 @@
 // The process-wide random generator: seedable and, for a given seed, the same sequence on every platform.
 #include <cstdint>
 
+#include "engine/lua/BindFwd.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
@@ -10,12 +11,16 @@ namespace engine {
 
 class Random {
 public:
+    static void Bind(engine::lua::ClassBuilder<Random>& c);
+
     // The whole generator state, for saving and restoring a sequence.
     struct State {
         std::uint32_t s0 = 0;
         std::uint32_t s1 = 0;
         std::uint32_t s2 = 0;
         std::uint32_t s3 = 0;
+
+        static void Bind(engine::lua::ClassBuilder<State>& c);
     };
 
     static void InitState(int seed);

@@ -1,10 +1,13 @@
 #pragma once
 // A half-line from an origin; the direction is made unit length on construction.
+#include "engine/lua/BindFwd.h"
 #include "engine/math/Vector3.h"
 
 namespace engine {
 
 struct Ray {
+    static void Bind(engine::lua::ClassBuilder<Ray>& c);
+
     Vector3 origin;
     Vector3 direction;
 

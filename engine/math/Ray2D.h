@@ -1,10 +1,13 @@
 #pragma once
 // A 2D half-line from an origin; the direction is made unit length on construction.
+#include "engine/lua/BindFwd.h"
 #include "engine/math/Vector2.h"
 
 namespace engine {
 
 struct Ray2D {
+    static void Bind(engine::lua::ClassBuilder<Ray2D>& c);
+
     Vector2 origin;
     Vector2 direction;
 

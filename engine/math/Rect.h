@@ -1,11 +1,14 @@
 #pragma once
 // An axis-aligned 2D rectangle by its corner and size; screens, viewports and texture regions.
+#include "engine/lua/BindFwd.h"
 #include "engine/math/Mathf.h"
 #include "engine/math/Vector2.h"
 
 namespace engine {
 
 struct Rect {
+    static void Bind(engine::lua::ClassBuilder<Rect>& c);
+
     float x = 0.0f;
     float y = 0.0f;
     float width = 0.0f;

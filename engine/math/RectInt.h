@@ -1,5 +1,6 @@
 #pragma once
 // An axis-aligned rectangle of whole cells: pixel regions and tile areas.
+#include "engine/lua/BindFwd.h"
 #include "engine/math/IntMath.h"
 #include "engine/math/Mathf.h"
 #include "engine/math/Vector2Int.h"
@@ -7,6 +8,8 @@
 namespace engine {
 
 struct RectInt {
+    static void Bind(engine::lua::ClassBuilder<RectInt>& c);
+
     int x = 0;
     int y = 0;
     int width = 0;

@@ -3,11 +3,14 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "engine/lua/BindFwd.h"
 #include "engine/math/Mathf.h"
 
 namespace engine {
 
 struct Vector2 {
+    static void Bind(engine::lua::ClassBuilder<Vector2>& c);
+
     float x = 0.0f;
     float y = 0.0f;
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "engine/lua/BindFwd.h"
 #include "engine/math/IntMath.h"
 #include "engine/math/Mathf.h"
 #include "engine/math/Vector2.h"
@@ -10,6 +11,8 @@
 namespace engine {
 
 struct Vector2Int {
+    static void Bind(engine::lua::ClassBuilder<Vector2Int>& c);
+
     int x = 0;
     int y = 0;
 

@@ -3,12 +3,15 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "engine/lua/BindFwd.h"
 #include "engine/math/Mathf.h"
 #include "engine/math/Vector2.h"
 
 namespace engine {
 
 struct Vector3 {
+    static void Bind(engine::lua::ClassBuilder<Vector3>& c);
+
     float x = 0.0f;
     float y = 0.0f;
     float z = 0.0f;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "engine/lua/BindFwd.h"
 #include "engine/math/IntMath.h"
 #include "engine/math/Mathf.h"
 #include "engine/math/Vector2Int.h"
@@ -11,6 +12,8 @@
 namespace engine {
 
 struct Vector3Int {
+    static void Bind(engine::lua::ClassBuilder<Vector3Int>& c);
+
     int x = 0;
     int y = 0;
     int z = 0;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "engine/lua/BindFwd.h"
 #include "engine/math/Mathf.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
@@ -10,6 +11,8 @@
 namespace engine {
 
 struct Vector4 {
+    static void Bind(engine::lua::ClassBuilder<Vector4>& c);
+
     float x = 0.0f;
     float y = 0.0f;
     float z = 0.0f;

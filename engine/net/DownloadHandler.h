@@ -4,10 +4,14 @@
 #include <span>
 #include <string>
 
+#include "engine/lua/BindFwd.h"
+
 namespace engine {
 
 class DownloadHandler {
 public:
+    static void Bind(engine::lua::ClassBuilder<DownloadHandler>& c);
+
     const std::string& Text() const { return m_bytes; }
     std::span<const std::uint8_t> Data() const {
         return {reinterpret_cast<const std::uint8_t*>(m_bytes.data()), m_bytes.size()};

@@ -1,11 +1,13 @@
 #include "engine/net/NetClasses.h"
 
 #include "engine/lua/ClassList.h"
+#include "engine/net/DownloadHandler.h"
+#include "engine/net/WebRequest.h"
 
 namespace engine {
 
 void AddNetClasses(lua::ClassList& classes) {
-    (void)classes;
+    classes.Add<WebRequest>("WebRequest").Add<DownloadHandler>("");
 }
 
 } // namespace engine

@@ -16,6 +16,7 @@
 
 #include <curl/curl.h>
 
+#include "engine/lua/BindFwd.h"
 #include "engine/net/DownloadHandler.h"
 #include "engine/net/HttpHeaders.h"
 #include "engine/net/WebRequestResult.h"
@@ -29,6 +30,8 @@ class WebRequestDriver;
 class WebRequest : public AsyncOperation, public std::enable_shared_from_this<WebRequest> {
 public:
     using TextureDecoder = std::function<std::shared_ptr<Object>(const std::string& bytes)>;
+
+    static void Bind(engine::lua::ClassBuilder<WebRequest>& c);
 
     // What redirectLimit -1 stands for.
     static constexpr int DEFAULT_REDIRECT_LIMIT = 32;

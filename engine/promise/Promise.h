@@ -15,6 +15,9 @@
 // to settle through; a callback added to a settled promise runs at once. Without a runtime a promise settles
 // at once on whatever thread settles it.
 //
+// Lifetime: a promise's handlers hold it by a plain pointer (they run only while it settles, or at once when
+// added to a settled one), so a pending promise that nobody holds any more is freed with its callbacks.
+//
 // Errors: a callback that throws rejects the promise it feeds. A rejection that reaches the end of a chain
 // with nobody to handle it is reported once the last handle on that promise is gone (logged as an error by
 // default, see PromiseDispatcher), as is a rejection reaching Done without a rejection handler.
@@ -201,7 +204,7 @@ public:
     auto Then(F onResolved) const -> Promise<detail::CallbackValue<F, const T&>> {
         using U = detail::CallbackValue<F, const T&>;
         Promise<U> result;
-        auto src = m_state;
+        auto* src = m_state.get();
         m_state->AddHandler([src, result, f = std::move(onResolved)]() mutable {
             if (src->status == Status::Resolved)
                 detail::SettleWith(result, f, static_cast<const T&>(*src->value));
@@ -217,7 +220,7 @@ public:
         static_assert(std::is_same_v<U, detail::CallbackValue<G, const PromiseError&>>,
                       "both callbacks of Then must continue with the same kind of value");
         Promise<U> result;
-        auto src = m_state;
+        auto* src = m_state.get();
         m_state->AddHandler([src, result, f = std::move(onResolved), g = std::move(onRejected)]() mutable {
             if (src->status == Status::Resolved)
                 detail::SettleWith(result, f, static_cast<const T&>(*src->value));
@@ -233,7 +236,7 @@ public:
     template <class F>
     auto Catch(F onRejected) const {
         using R = detail::CallbackValue<F, const PromiseError&>;
-        auto src = m_state;
+        auto* src = m_state.get();
         if constexpr (std::is_void_v<R>) {
             typename detail::VoidPromiseOf<T>::type result;
             m_state->AddHandler([src, result, f = std::move(onRejected)]() mutable {
@@ -260,7 +263,7 @@ public:
     template <class F>
     Promise Finally(F f) const {
         Promise result;
-        auto src = m_state;
+        auto* src = m_state.get();
         m_state->AddHandler([src, result, f = std::move(f)]() mutable {
             try {
                 f();
@@ -280,7 +283,7 @@ public:
     // unhandled.
     void Done(std::function<void(const T&)> onResolved = {},
               std::function<void(const PromiseError&)> onRejected = {}) const {
-        auto src = m_state;
+        auto* src = m_state.get();
         m_state->AddHandler([src, onResolved = std::move(onResolved), onRejected = std::move(onRejected)] {
             try {
                 if (src->status == Status::Resolved) {
@@ -298,7 +301,7 @@ public:
 
     // Settles target as this promise settles.
     void Forward(const Promise& target) const {
-        auto src = m_state;
+        auto* src = m_state.get();
         m_state->AddHandler([src, target] {
             if (src->status == Status::Resolved)
                 target.Resolve(*src->value);
@@ -321,7 +324,7 @@ public:
         };
         auto gather = std::make_shared<Gather>(Gather{std::vector<std::optional<T>>(promises.size()), promises.size()});
         for (std::size_t i = 0; i < promises.size(); ++i) {
-            auto src = promises[i].m_state;
+            auto* src = promises[i].m_state.get();
             src->AddHandler([src, gather, result, i] {
                 if (!result.IsPending()) return;
                 if (src->status == Status::Rejected) {
@@ -407,7 +410,7 @@ public:
     auto Then(F onResolved) const -> Promise<detail::CallbackValue<F>> {
         using U = detail::CallbackValue<F>;
         Promise<U> result;
-        auto src = m_state;
+        auto* src = m_state.get();
         m_state->AddHandler([src, result, f = std::move(onResolved)]() mutable {
             if (src->status == Status::Resolved)
                 detail::SettleWith(result, f);
@@ -422,7 +425,7 @@ public:
         static_assert(std::is_same_v<U, detail::CallbackValue<G, const PromiseError&>>,
                       "both callbacks of Then must continue with the same kind of value");
         Promise<U> result;
-        auto src = m_state;
+        auto* src = m_state.get();
         m_state->AddHandler([src, result, f = std::move(onResolved), g = std::move(onRejected)]() mutable {
             if (src->status == Status::Resolved)
                 detail::SettleWith(result, f);
@@ -435,7 +438,7 @@ public:
     template <class F>
     Promise Catch(F onRejected) const {
         Promise result;
-        auto src = m_state;
+        auto* src = m_state.get();
         m_state->AddHandler([src, result, f = std::move(onRejected)]() mutable {
             if (src->status == Status::Resolved)
                 result.Resolve();
@@ -448,7 +451,7 @@ public:
     template <class F>
     Promise Finally(F f) const {
         Promise result;
-        auto src = m_state;
+        auto* src = m_state.get();
         m_state->AddHandler([src, result, f = std::move(f)]() mutable {
             try {
                 f();
@@ -465,7 +468,7 @@ public:
     }
 
     void Done(std::function<void()> onResolved = {}, std::function<void(const PromiseError&)> onRejected = {}) const {
-        auto src = m_state;
+        auto* src = m_state.get();
         m_state->AddHandler([src, onResolved = std::move(onResolved), onRejected = std::move(onRejected)] {
             try {
                 if (src->status == Status::Resolved) {
@@ -482,7 +485,7 @@ public:
     }
 
     void Forward(const Promise& target) const {
-        auto src = m_state;
+        auto* src = m_state.get();
         m_state->AddHandler([src, target] {
             if (src->status == Status::Resolved)
                 target.Resolve();
@@ -499,7 +502,7 @@ public:
         }
         auto remaining = std::make_shared<std::size_t>(promises.size());
         for (auto& p : promises) {
-            auto src = p.m_state;
+            auto* src = p.m_state.get();
             src->AddHandler([src, remaining, result] {
                 if (!result.IsPending()) return;
                 if (src->status == Status::Rejected)

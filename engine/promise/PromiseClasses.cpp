@@ -1,11 +1,12 @@
 #include "engine/promise/PromiseClasses.h"
 
 #include "engine/lua/ClassList.h"
+#include "engine/promise/ObjectPromise.h"
 
 namespace engine {
 
 void AddPromiseClasses(lua::ClassList& classes) {
-    (void)classes;
+    classes.Add<ObjectPromise>("Promise", &BindObjectPromise);
 }
 
 } // namespace engine

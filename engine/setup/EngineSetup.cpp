@@ -2,7 +2,9 @@
 
 #include "engine/assets/AssetSystem.h"
 #include "engine/assets/Resources.h"
+#include "engine/assets/Texture2D.h"
 #include "engine/audio/MediaTypes.h"
+#include "engine/net/WebRequest.h"
 #include "engine/physics/PhysicsRegistration.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/ui/UiTypes.h"
@@ -28,6 +30,12 @@ void InstallEngine(Runtime& runtime, const EngineSetupOptions& options) {
     }();
     (void)typesRegistered;
     InstallAssetSystem(runtime);
+    // Texture downloads decode into the asset layer's textures.
+    WebRequest::SetTextureDecoder([](const std::string& bytes) -> std::shared_ptr<Object> {
+        auto texture = std::make_shared<Texture2D>();
+        if (!texture->LoadImage(bytes)) return nullptr;
+        return texture;
+    });
     if (!options.resourcesFolder.empty()) Resources::SetRoot(options.resourcesFolder);
     if (options.openPreferences && !runtime.app().persistentDataPath.empty()) {
         auto store = std::make_shared<PreferencesStore>();

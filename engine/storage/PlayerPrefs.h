@@ -7,10 +7,14 @@
 #include <string>
 #include <string_view>
 
+#include "engine/lua/BindFwd.h"
+
 namespace engine {
 
 class PlayerPrefs {
 public:
+    static void Bind(engine::lua::ClassBuilder<PlayerPrefs>& c);
+
     // nullptr goes back to a fresh in-memory store.
     static void SetStore(std::shared_ptr<PreferencesStore> store);
     static std::shared_ptr<PreferencesStore> Store();

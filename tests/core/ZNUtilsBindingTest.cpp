@@ -15,6 +15,7 @@
 #include "engine/lua/LuaState.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Runtime.h"
+#include "engine/setup/EngineClasses.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "tests/support/TestFiles.h"
 
@@ -32,13 +33,8 @@ protected:
         rt = std::make_unique<Runtime>(Options());
         JavaHost::Install(host);
         lua::ClassList classes;
+        AddEngineClasses(classes);
         AddBridgeClasses(classes);
-        // The app registers the engine's value types itself; the ad size needs this one.
-        classes.Add<Vector2>("Vector2", [](lua::ClassBuilder<Vector2>& c) {
-            c.ValueType();
-            c.Field("x", &Vector2::x);
-            c.Field("y", &Vector2::y);
-        });
         ASSERT_TRUE(classes.RegisterInto(lua));
     }
     static RuntimeOptions Options() {

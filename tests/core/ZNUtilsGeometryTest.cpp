@@ -15,6 +15,7 @@
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/runtime/Screen.h"
+#include "engine/setup/EngineClasses.h"
 
 using namespace engine;
 
@@ -243,17 +244,8 @@ TEST(ZNUtilsGeometry, ScriptsGetOutValuesAsExtraResults) {
     Log::SetConsoleEcho(false);
     Runtime rt;
     lua::ClassList classes;
+    AddEngineClasses(classes);
     AddBridgeClasses(classes);
-    classes.Add<Vector2>("Vector2", [](lua::ClassBuilder<Vector2>& c) {
-        c.ValueType();
-        c.Constructor<float, float>();
-        c.Field("x", &Vector2::x);
-        c.Field("y", &Vector2::y);
-    });
-    classes.Add<Color>("Color", [](lua::ClassBuilder<Color>& c) {
-        c.ValueType();
-        c.Field("g", &Color::g);
-    });
     LuaState lua;
     ASSERT_TRUE(classes.RegisterInto(lua));
     LuaCallResult r = lua.DoString(R"lua(
@@ -266,6 +258,8 @@ TEST(ZNUtilsGeometry, ScriptsGetOutValuesAsExtraResults) {
         assert(ZNUtils.Hue2RGB(120, 1).g == 1 and ZNUtils.HighPerformanceSin(30.9) == 0.5)
         assert(ZNUtils.ParsePositionString("(3,4)").y == 4)
         assert(not pcall(ZNUtils.ParseVector2String, "(1 2)"))
+        local v = ZNUtils.ParseVector2String(tostring(Vector2(1.5, -2)))
+        assert(v == Vector2(1.5, -2), "the printed form of a vector reads back")
         return ZNUtils.CalcIncludedAngle(Vector2(1, 0), Vector2(0, -1))
     )lua");
     ASSERT_TRUE(r.ok) << r.error;

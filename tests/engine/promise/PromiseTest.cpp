@@ -208,4 +208,23 @@ TEST(PromiseWithoutRuntimeTest, SettlesAtOnce) {
     EXPECT_EQ(v, 3);
 }
 
+// Continuations hold what they capture; a promise that can no longer settle must let go of them.
+TEST(PromiseLifetime, APendingPromiseNobodyHoldsIsFreedWithItsContinuations) {
+    auto payload = std::make_shared<int>(7);
+    std::weak_ptr<int> watch = payload;
+    {
+        Promise<int> pending;
+        pending.Then([payload](int v) { return v + *payload; }).Done();
+        pending.Catch([payload](const PromiseError&) { return *payload; }).Done();
+        pending.Finally([payload] {}).Done();
+        Promise<int>::Race({pending, Promise<int>()}).Done();
+        Promise<int>::All({pending}).Done();
+        Promise<void> nothing;
+        nothing.Then([payload] {}).Done();
+        Promise<void>::All({nothing}).Done();
+        payload.reset();
+    }
+    EXPECT_TRUE(watch.expired());
+}
+
 } // namespace
