@@ -2,6 +2,7 @@
 
 #include "engine/storage/AtomicFile.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -154,6 +155,39 @@ bool IsUtf8(std::string_view text) {
     return true;
 }
 
+// Microseconds since 2001 as (whole seconds, microseconds 0..999999), the way the library takes a date.
+std::pair<int32_t, int32_t> SplitDate(std::int64_t micros) {
+    std::int64_t seconds = micros / MICROS;
+    std::int64_t rest = micros % MICROS;
+    if (rest < 0) {
+        rest += MICROS;
+        --seconds;
+    }
+    return {static_cast<int32_t>(seconds), static_cast<int32_t>(rest)};
+}
+
+// The library keeps a date as seconds (since 2001) in a double but answers it only cut toward zero, as whole
+// seconds and the size of the fraction, which loses a microsecond about every other time and the sign of a
+// fraction before 2001. The double itself is what a binary list of the date alone holds: marker 0x33 and eight
+// bytes, big endian, right after the magic. Rounded to the microsecond, every written date reads back exactly.
+std::int64_t ReadDate(plist_t node) {
+    char* bytes = nullptr;
+    uint32_t length = 0;
+    plist_to_bin(node, &bytes, &length);
+    std::unique_ptr<char, void (*)(char*)> owner(bytes, [](char* p) { plist_to_bin_free(p); });
+    const std::size_t at = BINARY_MAGIC.size();
+    if (bytes && length >= at + 9 && static_cast<unsigned char>(bytes[at]) == 0x33) {
+        std::uint64_t bits = 0;
+        for (std::size_t i = 1; i <= 8; ++i) bits = bits << 8 | static_cast<unsigned char>(bytes[at + i]);
+        double seconds = 0;
+        std::memcpy(&seconds, &bits, sizeof seconds);
+        if (std::isfinite(seconds) && std::fabs(seconds) < 9e12) return std::llround(seconds * MICROS);
+    }
+    int32_t seconds = 0, fraction = 0;
+    plist_get_date_val(node, &seconds, &fraction);
+    return std::int64_t{seconds} * MICROS + fraction;
+}
+
 std::optional<PlistValue> FromNode(plist_t node, int depth, std::string* error) {
     if (depth > PropertyList::MAX_DEPTH) {
         SetError(error, "property list nested deeper than " + std::to_string(PropertyList::MAX_DEPTH));
@@ -186,11 +220,7 @@ std::optional<PlistValue> FromNode(plist_t node, int depth, std::string* error) 
         const char* text = plist_get_string_ptr(node, &length);
         return PlistValue::String(text ? std::string(text, static_cast<std::size_t>(length)) : std::string());
     }
-    case PLIST_DATE: {
-        int32_t seconds = 0, micros = 0;
-        plist_get_date_val(node, &seconds, &micros);
-        return PlistValue::Date({(std::int64_t{seconds} + EPOCH_2001_UNIX_SECONDS) * MICROS + micros});
-    }
+    case PLIST_DATE: return PlistValue::Date({ReadDate(node) + EPOCH_2001_UNIX_SECONDS * MICROS});
     case PLIST_DATA: {
         uint64_t length = 0;
         const char* bytes = plist_get_data_ptr(node, &length);
@@ -262,17 +292,13 @@ Node ToNode(const PlistValue& value, int depth, std::string* error) {
     }
     case PlistType::Date: {
         std::int64_t micros = value.AsDate()->unixMicroseconds - EPOCH_2001_UNIX_SECONDS * MICROS;
-        std::int64_t seconds = micros / MICROS;
-        std::int64_t rest = micros % MICROS;
-        if (rest < 0) {
-            rest += MICROS;
-            --seconds;
-        }
+        std::int64_t seconds = micros / MICROS - (micros % MICROS < 0 ? 1 : 0);
         if (seconds < std::numeric_limits<int32_t>::min() || seconds > std::numeric_limits<int32_t>::max()) {
             SetError(error, "date out of the property list range");
             return nullptr;
         }
-        return Node(plist_new_date(static_cast<int32_t>(seconds), static_cast<int32_t>(rest)));
+        auto [whole, rest] = SplitDate(micros);
+        return Node(plist_new_date(whole, rest));
     }
     case PlistType::Data: {
         const std::string& bytes = value.AsData()->bytes;

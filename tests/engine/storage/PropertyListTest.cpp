@@ -200,6 +200,24 @@ TEST(PropertyListTest, WhatSerializeWritesReadsBack) {
     }
 }
 
+TEST(PropertyListTest, BinaryDatesReadBackToTheMicrosecond) {
+    // Microseconds since 1970: fractions the library's own reading cuts a microsecond short, and dates
+    // before 2001 (the format's epoch) with a fraction, whose sign its reading loses.
+    const std::int64_t dates[] = {INT64_C(1582541512870588), INT64_C(1582541512000014), INT64_C(978307200000511),
+                                  INT64_C(978307195000007), INT64_C(-86402999993), INT64_C(978307200000000),
+                                  INT64_C(978307199999999)};
+    for (std::int64_t micros : dates) {
+        SCOPED_TRACE(micros);
+        const PlistValue value = PlistValue::Array({PlistValue::Date({micros})});
+        std::string error;
+        auto written = PropertyList::Serialize(value, PlistFormat::Binary, &error);
+        ASSERT_TRUE(written) << error;
+        auto back = PropertyList::Parse(*written, &error);
+        ASSERT_TRUE(back) << error;
+        EXPECT_EQ((*back->AsArray())[0].AsDate()->unixMicroseconds, micros);
+    }
+}
+
 TEST(PropertyListTest, ValuesWithoutAWrittenFormAreRefused) {
     PlistDictionary withNull;
     withNull.Set("nothing", PlistValue());
