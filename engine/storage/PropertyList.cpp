@@ -155,17 +155,6 @@ bool IsUtf8(std::string_view text) {
     return true;
 }
 
-// Microseconds since 2001 as (whole seconds, microseconds 0..999999), the way the library takes a date.
-std::pair<int32_t, int32_t> SplitDate(std::int64_t micros) {
-    std::int64_t seconds = micros / MICROS;
-    std::int64_t rest = micros % MICROS;
-    if (rest < 0) {
-        rest += MICROS;
-        --seconds;
-    }
-    return {static_cast<int32_t>(seconds), static_cast<int32_t>(rest)};
-}
-
 // The library keeps a date as seconds (since 2001) in a double but answers it only cut toward zero, as whole
 // seconds and the size of the fraction, which loses a microsecond about every other time and the sign of a
 // fraction before 2001. The double itself is what a binary list of the date alone holds: marker 0x33 and eight
@@ -292,13 +281,17 @@ Node ToNode(const PlistValue& value, int depth, std::string* error) {
     }
     case PlistType::Date: {
         std::int64_t micros = value.AsDate()->unixMicroseconds - EPOCH_2001_UNIX_SECONDS * MICROS;
-        std::int64_t seconds = micros / MICROS - (micros % MICROS < 0 ? 1 : 0);
+        std::int64_t seconds = micros / MICROS;
+        std::int64_t rest = micros % MICROS;
+        if (rest < 0) {
+            rest += MICROS;
+            --seconds;
+        }
         if (seconds < std::numeric_limits<int32_t>::min() || seconds > std::numeric_limits<int32_t>::max()) {
             SetError(error, "date out of the property list range");
             return nullptr;
         }
-        auto [whole, rest] = SplitDate(micros);
-        return Node(plist_new_date(whole, rest));
+        return Node(plist_new_date(static_cast<int32_t>(seconds), static_cast<int32_t>(rest)));
     }
     case PlistType::Data: {
         const std::string& bytes = value.AsData()->bytes;
