@@ -21,20 +21,6 @@ std::string Join(std::initializer_list<std::string> parts, const std::string& se
 
 std::string Char(char c) { return std::string(1, c); }
 
-// "(width,height)": the text between the first character and the comma, and between the comma and the closing
-// parenthesis; without a comma after the first character, or with a part that is no number, (0, 0).
-engine::Vector2 ReadSize(const std::string& answer) {
-    std::size_t comma = answer.find(',', 1);
-    if (answer.empty() || comma == std::string::npos) return {0.0f, 0.0f};
-    std::string_view rest(answer);
-    rest.remove_prefix(comma + 1);
-    if (!rest.empty() && rest.back() == ')') rest.remove_suffix(1);
-    std::optional<double> w = BridgeText::ParseNumber(std::string_view(answer).substr(1, comma - 1));
-    std::optional<double> h = BridgeText::ParseNumber(rest);
-    if (!w || !h) return {0.0f, 0.0f};
-    return {static_cast<float>(*w), static_cast<float>(*h)};
-}
-
 } // namespace
 
 // ---- banner and full-screen ads ----
@@ -47,7 +33,7 @@ void ZNUtils::HideAds() { CallAction_Void(_ACTION_VOID_HIDE_ADS, ""); }
 bool ZNUtils::IsAdsVisible() { return AnswerIs(_ACTION_RETSTR_ADS_VISIBLE, "", ACTION_RESULT_YES); }
 bool ZNUtils::IsAdsReallyVisible() { return AnswerIs(_ACTION_RETSTR_ADS_REALLY_VISIBLE, "", ACTION_RESULT_YES); }
 engine::Vector2 ZNUtils::GetAdsRealSize(char adSize) {
-    return ReadSize(CallAction_Retstr(_ACTION_RETSTR_GET_ADS_REAL_SIZE, Char(adSize)));
+    return ParsePositionString(CallAction_Retstr(_ACTION_RETSTR_GET_ADS_REAL_SIZE, Char(adSize)));
 }
 void ZNUtils::PrepareAdsFullScreen(const std::string& interstitialId) {
     CallAction_Void(_ACTION_VOID_PREPARE_ADS_FULLSCREEN, interstitialId);

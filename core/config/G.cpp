@@ -24,7 +24,8 @@ bool G::IsCacheValid(const std::string& path) {
     std::error_code ec;
     auto written = std::filesystem::last_write_time(path, ec);
     if (ec || !std::filesystem::is_regular_file(path, ec)) return false;
-    auto age = std::filesystem::file_time_type::clock::now() - written;
+    // Whole seconds, so that a file written exactly the lifetime ago is still valid while the check runs.
+    auto age = std::chrono::duration_cast<std::chrono::seconds>(std::filesystem::file_time_type::clock::now() - written);
     return age <= std::chrono::hours(CACHE_DATA_HOURS);
 }
 

@@ -108,8 +108,8 @@ public:
     // The elements in source order whose key no earlier element produced; evaluated as it is iterated.
     template <std::ranges::viewable_range R, class KeyFn>
     static auto DistinctBy(R&& source, KeyFn keySelector) {
-        return DistinctBySequence<std::views::all_t<R>, KeyFn>(std::views::all(std::forward<R>(source)),
-                                                               std::move(keySelector));
+        return DistinctBySequence<DistinctBySource<R>, KeyFn>(DistinctBySource<R>(std::forward<R>(source)),
+                                                              std::move(keySelector));
     }
 
     // ---- text ----

@@ -12,6 +12,22 @@
 #include <utility>
 #include <vector>
 
+// What the sequence iterates: the caller's own container when it names one, or the container it hands over.
+// (std::views::all says the same, but clang 14 cannot compile ref_view with the standard library of gcc 12.)
+template <class R>
+class BorrowedRange {
+public:
+    explicit BorrowedRange(R& range) : m_range(&range) {}
+    auto begin() const { return std::ranges::begin(*m_range); }
+    auto end() const { return std::ranges::end(*m_range); }
+
+private:
+    R* m_range;
+};
+template <class R>
+using DistinctBySource = std::conditional_t<std::is_lvalue_reference_v<R>, BorrowedRange<std::remove_reference_t<R>>,
+                                            std::remove_cvref_t<R>>;
+
 template <std::ranges::input_range V, class KeyFn>
 class DistinctBySequence {
     using Element = std::ranges::range_reference_t<V>;

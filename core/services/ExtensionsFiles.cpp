@@ -72,10 +72,25 @@ bool IsSameOrInside(const fs::path& inner, const fs::path& outer) {
 
 fs::path Resolved(const fs::path& path) { return fs::weakly_canonical(fs::absolute(path)); }
 
+// A link anywhere between the target and a folder the move writes into would send files out of the target.
+void RefuseLinksBelow(const fs::path& target, const fs::path& folder) {
+    fs::path at = target;
+    for (const fs::path& part : folder) {
+        if (part.empty() || part == ".") continue;
+        at /= part;
+        if (fs::is_symlink(fs::symlink_status(at)))
+            throw fs::filesystem_error("MoveDirectory: the target holds a link where a folder goes", at,
+                                       std::make_error_code(std::errc::too_many_symbolic_link_levels));
+    }
+}
+
 } // namespace
 
 void Extensions::DeleteDirectory(const std::string& path) {
-    const fs::path directory(path);
+    // "link/" names the folder the link points to; the link is what goes, with or without the separator.
+    std::string trimmed = path;
+    while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
+    const fs::path directory(trimmed);
     const fs::file_status status = fs::symlink_status(directory);
     if (fs::is_symlink(status)) {
         fs::remove(directory); // the link goes, not what it points to
@@ -111,6 +126,7 @@ void Extensions::MoveDirectory(const std::string& source, const std::string& tar
         groups[it->second].second.push_back(entry.path());
     }
 
+    for (const auto& group : groups) RefuseLinksBelow(to, group.first);
     for (const auto& [folder, files] : groups) {
         const fs::path destination = (folder.empty() || folder == ".") ? to : to / folder;
         fs::create_directories(destination);

@@ -48,7 +48,12 @@ void FrameActionScheduler::ClearQueue(const std::string& queueName) {
 }
 
 void FrameActionScheduler::Dispose() {
-    if (RoutineRunner* r = m_Hoster.Get()) engine::Object::Destroy(r);
+    // The component goes at the end of a frame; called between frames it must not run in the next one.
+    if (RoutineRunner* r = m_Hoster.Get()) {
+        r->StopAllRoutines();
+        r->SetEnabled(false);
+        engine::Object::Destroy(r);
+    }
 }
 
 void FrameActionScheduler::Bind(engine::lua::ClassBuilder<FrameActionScheduler>& c) {

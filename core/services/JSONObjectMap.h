@@ -13,13 +13,16 @@ class Map {
 public:
     // Adds the entry; a key already present raises std::invalid_argument and changes nothing.
     void Put(const K& key, V value) {
-        if (m_index.count(key)) {
+        if (Position(key) != NONE) {
             std::string message = "An item with the same key has already been added.";
             if constexpr (std::is_convertible_v<const K&, std::string>) message += " Key: " + std::string(key);
             throw std::invalid_argument(message);
         }
-        m_index.emplace(key, m_entries.size());
         m_entries.emplace_back(key, std::move(value));
+        if (!m_index.empty())
+            m_index.emplace(key, m_entries.size() - 1);
+        else if (m_entries.size() > INDEX_FROM)
+            Reindex();
     }
     // The value of the key, or V{} when the key is absent.
     V Get(const K& key) const {
@@ -27,17 +30,18 @@ public:
         return found ? *found : V{};
     }
     const V* Find(const K& key) const {
-        auto it = m_index.find(key);
-        return it == m_index.end() ? nullptr : &m_entries[it->second].second;
+        std::size_t at = Position(key);
+        return at == NONE ? nullptr : &m_entries[at].second;
     }
-    bool ContainsKey(const K& key) const { return m_index.count(key) != 0; }
+    bool ContainsKey(const K& key) const { return Position(key) != NONE; }
     bool Remove(const K& key) {
-        auto it = m_index.find(key);
-        if (it == m_index.end()) return false;
-        std::size_t at = it->second;
-        m_index.erase(it);
+        std::size_t at = Position(key);
+        if (at == NONE) return false;
         m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(at));
-        for (std::size_t i = at; i < m_entries.size(); ++i) m_index[m_entries[i].first] = i;
+        if (m_entries.size() > INDEX_FROM)
+            Reindex();
+        else
+            m_index.clear();
         return true;
     }
     int GetSize() const { return static_cast<int>(m_entries.size()); }
@@ -53,6 +57,24 @@ public:
     auto end() const { return m_entries.end(); }
 
 private:
+    // Most objects hold a handful of keys: those are searched in place, and only larger ones get a hash index.
+    static constexpr std::size_t INDEX_FROM = 16;
+    static constexpr std::size_t NONE = static_cast<std::size_t>(-1);
+
+    std::size_t Position(const K& key) const {
+        if (!m_index.empty()) {
+            auto it = m_index.find(key);
+            return it == m_index.end() ? NONE : it->second;
+        }
+        for (std::size_t i = 0; i < m_entries.size(); ++i)
+            if (m_entries[i].first == key) return i;
+        return NONE;
+    }
+    void Reindex() {
+        m_index.clear();
+        for (std::size_t i = 0; i < m_entries.size(); ++i) m_index.emplace(m_entries[i].first, i);
+    }
+
     std::vector<std::pair<K, V>> m_entries;
-    std::unordered_map<K, std::size_t> m_index;
+    std::unordered_map<K, std::size_t> m_index; // empty while there are at most INDEX_FROM entries
 };

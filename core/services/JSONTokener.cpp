@@ -123,6 +123,21 @@ char16_t JSONTokener::NextClean() {
 std::string JSONTokener::NextString(char16_t quote) {
     std::u16string text;
     for (;;) {
+        // From text in memory, the plain characters up to the next quote, escape or line end go in one run.
+        if (!m_reader && !useLastChar) {
+            const std::size_t start = m_position;
+            std::size_t end = start;
+            for (; end < m_text.size(); ++end) {
+                const char16_t u = m_text[end];
+                if (u == quote || u == u'\\' || u == u'\n' || u == u'\r' || u == 0) break;
+            }
+            if (end > start) {
+                text.append(m_text, start, end - start);
+                m_position = end;
+                index += static_cast<int>(end - start);
+                lastChar = m_text[end - 1];
+            }
+        }
         char16_t c = Next();
         switch (c) {
         case 0:

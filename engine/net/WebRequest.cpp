@@ -101,7 +101,7 @@ std::map<std::string, std::string> WebRequest::GetResponseHeaders() const {
     std::map<std::string, std::string> headers;
     for (const auto& [name, value] : m_responseHeaders.Entries()) {
         auto it = std::find_if(headers.begin(), headers.end(),
-                               [&](const auto& entry) { return HttpHeaders::NameEquals(entry.first, name); });
+                               [&key = name](const auto& entry) { return HttpHeaders::NameEquals(entry.first, key); });
         if (it == headers.end())
             headers.emplace(name, value);
         else

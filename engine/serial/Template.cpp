@@ -39,7 +39,8 @@ public:
                 }
                 Component* made = nullptr;
                 if (type->isTransform) {
-                    if (type->type != std::type_index(typeid(*obj->m_transform))) {
+                    const Transform& current = *obj->m_transform;
+                    if (type->type != std::type_index(typeid(current))) {
                         auto created = type->create();
                         auto* t = dynamic_cast<Transform*>(created.get());
                         if (t) {

@@ -118,7 +118,15 @@ bool Encode(const Source& source, std::uint64_t size, const Sink& sink, int pres
     return Pump(guard.stream, source, sink, UINT64_MAX, error);
 }
 
-bool ParseHeader(const unsigned char* bytes, std::size_t size, LzmaAlone::Header& header, std::string* error) {
+// What a stream of `streamSize` bytes (header included) can decode to at most.
+std::uint64_t DecodableSize(std::uint64_t streamSize) {
+    if (streamSize <= LzmaAlone::HEADER_SIZE) return 0;
+    std::uint64_t body = streamSize - LzmaAlone::HEADER_SIZE;
+    return body > UINT64_MAX / LzmaAlone::MAX_EXPANSION ? UINT64_MAX : body * LzmaAlone::MAX_EXPANSION;
+}
+
+bool ParseHeader(const unsigned char* bytes, std::size_t size, std::uint64_t streamSize, LzmaAlone::Header& header,
+                 std::string* error) {
     if (size < LzmaAlone::HEADER_SIZE)
         return SetError(error, "not an LZMA-alone stream: " + std::to_string(size) + " bytes is shorter than its header");
     header.properties = bytes[0];
@@ -132,16 +140,19 @@ bool ParseHeader(const unsigned char* bytes, std::size_t size, LzmaAlone::Header
         return SetError(error, "declared size " + std::to_string(header.uncompressedSize) + " exceeds the limit");
     if (header.uncompressedSize == LzmaAlone::UNKNOWN_SIZE && header.dictionarySize > LzmaAlone::MAX_UNSIZED_DICTIONARY)
         return SetError(error, "dictionary of " + std::to_string(header.dictionarySize) + " bytes exceeds the limit");
+    if (header.uncompressedSize != LzmaAlone::UNKNOWN_SIZE && header.uncompressedSize > DecodableSize(streamSize))
+        return SetError(error, "declared size " + std::to_string(header.uncompressedSize) +
+                                   " is more than a stream of " + std::to_string(streamSize) + " bytes can hold");
     return true;
 }
 
-bool Decode(const Source& source, const Sink& sink, const std::function<void(std::uint64_t)>& onSize,
-            std::string* error) {
+bool Decode(const Source& source, std::uint64_t streamSize, const Sink& sink,
+            const std::function<void(std::uint64_t)>& onSize, std::string* error) {
     unsigned char bytes[LzmaAlone::HEADER_SIZE];
     long long got = ReadFully(source, bytes, sizeof bytes);
     if (got < 0) return SetError(error, "read error");
     LzmaAlone::Header header;
-    if (!ParseHeader(bytes, static_cast<std::size_t>(got), header, error)) return false;
+    if (!ParseHeader(bytes, static_cast<std::size_t>(got), streamSize, header, error)) return false;
 
     lzma_options_lzma options{};
     unsigned p = header.properties;
@@ -153,8 +164,10 @@ bool Decode(const Source& source, const Sink& sink, const std::function<void(std
         return SetError(error, "unsupported LZMA properties (lc + lp > " + std::to_string(LZMA_LCLP_MAX) + ")");
     const bool sized = header.uncompressedSize != LzmaAlone::UNKNOWN_SIZE;
     std::uint64_t dictionary = header.dictionarySize;
-    // Nothing can refer further back than the data is long, so a known size bounds the dictionary.
-    if (sized) dictionary = std::min<std::uint64_t>(dictionary, header.uncompressedSize);
+    // Nothing can refer further back than the data is long, so the size (known, or the most the stream can
+    // decode to) bounds the dictionary.
+    const std::uint64_t decodable = sized ? header.uncompressedSize : DecodableSize(streamSize);
+    dictionary = std::min<std::uint64_t>(dictionary, decodable);
     options.dict_size = static_cast<std::uint32_t>(std::max<std::uint64_t>(dictionary, LZMA_DICT_SIZE_MIN));
     lzma_filter filters[2] = {{sized ? LZMA_FILTER_LZMA1EXT : LZMA_FILTER_LZMA1, &options},
                               {LZMA_VLI_UNKNOWN, nullptr}};
@@ -168,7 +181,7 @@ bool Decode(const Source& source, const Sink& sink, const std::function<void(std
     StreamGuard guard;
     lzma_ret code = lzma_raw_decoder(&guard.stream, filters);
     if (code != LZMA_OK) return SetError(error, CodeText(code));
-    std::uint64_t limit = sized ? header.uncompressedSize : LzmaAlone::MAX_DECLARED_SIZE;
+    std::uint64_t limit = std::min<std::uint64_t>(decodable, LzmaAlone::MAX_DECLARED_SIZE);
     if (!Pump(guard.stream, source, sink, limit, error)) return false;
     if (sized && guard.stream.total_out != header.uncompressedSize)
         return SetError(error, "decoded " + std::to_string(guard.stream.total_out) + " bytes, header declares " +
@@ -216,9 +229,10 @@ bool OpenInput(const std::filesystem::path& path, FileGuard& file, std::uint64_t
 
 } // namespace
 
-std::optional<LzmaAlone::Header> LzmaAlone::ReadHeader(std::string_view bytes, std::string* error) {
+std::optional<LzmaAlone::Header> LzmaAlone::ReadHeader(std::string_view bytes, std::string* error,
+                                                       std::uint64_t streamSize) {
     Header header;
-    if (!ParseHeader(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), header, error))
+    if (!ParseHeader(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), streamSize, header, error))
         return std::nullopt;
     return header;
 }
@@ -243,7 +257,7 @@ bool LzmaAlone::Decompress(std::string_view in, std::string& out, std::string* e
     auto reserve = [&out](std::uint64_t size) {
         if (size != UNKNOWN_SIZE) out.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(size, MAX_RESERVE)));
     };
-    if (Decode(MemorySource(in), sink, reserve, error)) return true;
+    if (Decode(MemorySource(in), in.size(), sink, reserve, error)) return true;
     out.clear();
     return false;
 }
@@ -279,7 +293,7 @@ bool LzmaAlone::DecompressFile(const std::filesystem::path& in, const std::files
     AtomicFileWriter writer(out);
     if (!writer.Open(error)) return false;
     Sink sink = [&writer](const unsigned char* data, std::size_t length) { return writer.Write(data, length); };
-    if (!Decode(FileSource(input.fd), sink, nullptr, error)) {
+    if (!Decode(FileSource(input.fd), size, sink, nullptr, error)) {
         if (!writer.Error().empty()) SetError(error, writer.Error());
         return false;
     }

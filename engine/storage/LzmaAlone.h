@@ -19,6 +19,10 @@ public:
     static constexpr std::uint32_t MAX_UNSIZED_DICTIONARY = std::uint32_t{1} << 30;
     // What the app's packages carry: properties byte 0x5D and a 4 MiB dictionary (header "5D 00 00 40 00").
     static constexpr std::uint32_t DEFAULT_DICTIONARY_SIZE = std::uint32_t{4} << 20;
+    // The most one compressed byte can decode to. The cheapest LZMA step, a repeat of the last match at the
+    // longest length with every probability at its limit, costs about 0.31 bits for 273 bytes (about 7090
+    // bytes per byte); a stream declaring more than its size allows is refused before memory is reserved.
+    static constexpr std::uint64_t MAX_EXPANSION = 8192;
 
     struct Header {
         std::uint8_t properties = 0; // (pb * 5 + lp) * 9 + lc
@@ -26,8 +30,10 @@ public:
         std::uint64_t uncompressedSize = UNKNOWN_SIZE;
     };
 
-    // Reads and checks the header (properties in range, size not absurd).
-    static std::optional<Header> ReadHeader(std::string_view bytes, std::string* error = nullptr);
+    // Reads and checks the header (properties in range, size not absurd). Given the stream's whole size, a
+    // declared size beyond what the stream can decode to is refused too.
+    static std::optional<Header> ReadHeader(std::string_view bytes, std::string* error = nullptr,
+                                            std::uint64_t streamSize = UINT64_MAX);
 
     // Writes the header with the real size, then the stream (with an end marker, which decoders that know the
     // size accept as well). `preset` is 0..9; `dictionarySize` 0 keeps the preset's own.

@@ -2,6 +2,7 @@
 
 #include "engine/storage/AtomicFile.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -49,9 +50,11 @@ bool XmlNestingWithin(std::string_view text, int limit) {
     return true;
 }
 
-// Binary lists nest by object references; walk them without recursion to measure the depth.
-bool BinaryNestingWithin(std::string_view bytes, int limit) {
-    if (bytes.size() < BINARY_MAGIC.size() + 32) return true; // too short to nest; the parser refuses it
+// Binary lists nest by object references; walk them without recursion to measure the depth. The walk also
+// refuses dictionary keys holding U+0000, on which the library's dictionary walk asserts. Answers the problem,
+// or nothing when the bytes are fine or too malformed to nest (the parser refuses those itself).
+std::optional<std::string> BinaryShapeProblem(std::string_view bytes, int limit) {
+    if (bytes.size() < BINARY_MAGIC.size() + 32) return std::nullopt;
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
     const unsigned char* trailer = data + bytes.size() - 32;
     auto readUint = [](const unsigned char* p, unsigned size) {
@@ -67,8 +70,32 @@ bool BinaryNestingWithin(std::string_view bytes, int limit) {
     const std::uint64_t end = bytes.size() - 32;
     if (offsetSize == 0 || offsetSize > 8 || refSize == 0 || refSize > 8 || count == 0 || top >= count ||
         tableOffset >= end || count > (end - tableOffset) / offsetSize)
-        return true; // malformed: left to the parser, which refuses it without nesting
+        return std::nullopt;
     auto objectOffset = [&](std::uint64_t index) { return readUint(data + tableOffset + index * offsetSize, offsetSize); };
+    // An object's marker length, which may follow as an integer object; false when it runs past the end.
+    auto readLength = [&](std::uint64_t offset, std::uint64_t& length, std::uint64_t& position) {
+        length = data[offset] & 0x0F;
+        position = offset + 1;
+        if (length != 0x0F) return true;
+        if (position >= end || (data[position] >> 4) != 0x1) return false;
+        unsigned size = 1u << (data[position] & 0x0F);
+        if (size > 8 || position + 1 + size > end) return false;
+        length = readUint(data + position + 1, size);
+        position += 1 + size;
+        return true;
+    };
+    // ASCII keys (marker 0x5) hold bytes, UTF-16 keys (0x6) big-endian pairs.
+    auto keyHoldsNul = [&](std::uint64_t object) {
+        std::uint64_t offset = objectOffset(object), length = 0, position = 0;
+        if (offset >= end) return false;
+        unsigned kind = data[offset] >> 4;
+        if ((kind != 0x5 && kind != 0x6) || !readLength(offset, length, position)) return false;
+        const std::uint64_t width = kind == 0x6 ? 2 : 1;
+        if (length > (end - position) / width) return false;
+        for (std::uint64_t i = 0; i < length; ++i)
+            if (data[position + i * width] == 0 && data[position + i * width + width - 1] == 0) return true;
+        return false;
+    };
 
     struct Pending {
         std::uint64_t object;
@@ -79,31 +106,75 @@ bool BinaryNestingWithin(std::string_view bytes, int limit) {
     while (!stack.empty()) {
         Pending item = stack.back();
         stack.pop_back();
-        if (item.depth > limit) return false;
+        if (item.depth > limit) return "property list nested deeper than " + std::to_string(limit);
         if (deepest[item.object] >= item.depth) continue;
+        const bool seen = deepest[item.object] > 0;
         deepest[item.object] = item.depth;
         std::uint64_t offset = objectOffset(item.object);
         if (offset >= end) continue;
-        unsigned char marker = data[offset];
-        unsigned kind = marker >> 4;
+        unsigned kind = data[offset] >> 4;
         if (kind != 0xA && kind != 0xC && kind != 0xD) continue; // array, set, dictionary
-        std::uint64_t length = marker & 0x0F;
-        std::uint64_t position = offset + 1;
-        if (length == 0x0F) { // the length follows as an integer object
-            if (position >= end || (data[position] >> 4) != 0x1) continue;
-            unsigned size = 1u << (data[position] & 0x0F);
-            if (size > 8 || position + 1 + size > end) continue;
-            length = readUint(data + position + 1, size);
-            position += 1 + size;
-        }
+        std::uint64_t length = 0, position = 0;
+        if (!readLength(offset, length, position)) continue;
         std::uint64_t refs = kind == 0xD ? length * 2 : length;
         if (length > end || refs > (end - position) / refSize) continue;
-        for (std::uint64_t r = kind == 0xD ? length : 0; r < refs; ++r) { // a dictionary's values follow its keys
+        for (std::uint64_t r = 0; r < refs; ++r) {
             std::uint64_t child = readUint(data + position + r * refSize, refSize);
-            if (child < count) stack.push_back({child, item.depth + 1});
+            if (child >= count) continue;
+            if (kind == 0xD && r < length) { // a dictionary's keys come before its values
+                if (!seen && keyHoldsNul(child)) return std::string("property list key holding a NUL character");
+                continue;
+            }
+            stack.push_back({child, item.depth + 1});
         }
     }
+    return std::nullopt;
+}
+
+// Well-formed UTF-8: no stray continuation bytes, overlong forms, surrogates or code points past U+10FFFF.
+bool IsUtf8(std::string_view text) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    for (std::size_t i = 0; i < n;) {
+        unsigned char c = p[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        int extra = c >= 0xF0 && c <= 0xF4 ? 3 : c >= 0xE0 ? (c < 0xF0 ? 2 : -1) : c >= 0xC2 ? 1 : -1;
+        if (extra < 0 || n - i <= static_cast<std::size_t>(extra)) return false;
+        char32_t cp = c & (0x3F >> extra);
+        for (int k = 1; k <= extra; ++k) {
+            if ((p[i + k] & 0xC0) != 0x80) return false;
+            cp = cp << 6 | (p[i + k] & 0x3F);
+        }
+        const char32_t min = extra == 1 ? 0x80 : extra == 2 ? 0x800 : 0x10000;
+        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        i += static_cast<std::size_t>(extra) + 1;
+    }
     return true;
+}
+
+// The library keeps a date as seconds (since 2001) in a double but answers it only cut toward zero, as whole
+// seconds and the size of the fraction, which loses a microsecond about every other time and the sign of a
+// fraction before 2001. The double itself is what a binary list of the date alone holds: marker 0x33 and eight
+// bytes, big endian, right after the magic. Rounded to the microsecond, every written date reads back exactly.
+std::int64_t ReadDate(plist_t node) {
+    char* bytes = nullptr;
+    uint32_t length = 0;
+    plist_to_bin(node, &bytes, &length);
+    std::unique_ptr<char, void (*)(char*)> owner(bytes, [](char* p) { plist_to_bin_free(p); });
+    const std::size_t at = BINARY_MAGIC.size();
+    if (bytes && length >= at + 9 && static_cast<unsigned char>(bytes[at]) == 0x33) {
+        std::uint64_t bits = 0;
+        for (std::size_t i = 1; i <= 8; ++i) bits = bits << 8 | static_cast<unsigned char>(bytes[at + i]);
+        double seconds = 0;
+        std::memcpy(&seconds, &bits, sizeof seconds);
+        if (std::isfinite(seconds) && std::fabs(seconds) < 9e12) return std::llround(seconds * MICROS);
+    }
+    int32_t seconds = 0, fraction = 0;
+    plist_get_date_val(node, &seconds, &fraction);
+    return std::int64_t{seconds} * MICROS + fraction;
 }
 
 std::optional<PlistValue> FromNode(plist_t node, int depth, std::string* error) {
@@ -138,11 +209,7 @@ std::optional<PlistValue> FromNode(plist_t node, int depth, std::string* error) 
         const char* text = plist_get_string_ptr(node, &length);
         return PlistValue::String(text ? std::string(text, static_cast<std::size_t>(length)) : std::string());
     }
-    case PLIST_DATE: {
-        int32_t seconds = 0, micros = 0;
-        plist_get_date_val(node, &seconds, &micros);
-        return PlistValue::Date({(std::int64_t{seconds} + EPOCH_2001_UNIX_SECONDS) * MICROS + micros});
-    }
+    case PLIST_DATE: return PlistValue::Date({ReadDate(node) + EPOCH_2001_UNIX_SECONDS * MICROS});
     case PLIST_DATA: {
         uint64_t length = 0;
         const char* bytes = plist_get_data_ptr(node, &length);
@@ -193,9 +260,12 @@ Node ToNode(const PlistValue& value, int depth, std::string* error) {
         SetError(error, "property list nested deeper than " + std::to_string(PropertyList::MAX_DEPTH));
         return nullptr;
     }
+    // The library writes what it is given, but reads back only UTF-8 without NUL.
     auto text = [&](const std::string& s, const char* what) -> bool {
-        if (s.find('\0') == std::string::npos) return true;
-        return SetError(error, std::string(what) + " holding a NUL byte cannot be written");
+        if (s.find('\0') != std::string::npos)
+            return SetError(error, std::string(what) + " holding a NUL byte cannot be written");
+        if (!IsUtf8(s)) return SetError(error, std::string(what) + " that is not UTF-8 cannot be written");
+        return true;
     };
     switch (value.Type()) {
     case PlistType::Null:
@@ -263,7 +333,12 @@ std::optional<PlistValue> PropertyList::Parse(std::string_view bytes, std::strin
         return std::nullopt;
     }
     const bool binary = bytes.starts_with(BINARY_MAGIC);
-    if (!(binary ? BinaryNestingWithin(bytes, MAX_DEPTH) : XmlNestingWithin(bytes, MAX_DEPTH))) {
+    if (binary) {
+        if (std::optional<std::string> problem = BinaryShapeProblem(bytes, MAX_DEPTH)) {
+            SetError(error, std::move(*problem));
+            return std::nullopt;
+        }
+    } else if (!XmlNestingWithin(bytes, MAX_DEPTH)) {
         SetError(error, "property list nested deeper than " + std::to_string(MAX_DEPTH));
         return std::nullopt;
     }

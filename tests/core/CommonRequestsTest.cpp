@@ -1,6 +1,7 @@
 // JSON requests, picture downloads and the image downloader against a real local server, and the local IP.
 #include <gtest/gtest.h>
 
+
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -8,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -369,6 +371,12 @@ TEST_F(CommonRequestsTest, ImageDownloaderStartsOnePerFrameAndKeepsTenInFlight) 
     for (int frame = 0; frame < 5; ++frame) rt.Step(1.0f / 60);
     EXPECT_EQ(downloader->mCurrentCount, 10);
     EXPECT_EQ(downloader->mQueue.size(), 2u);
+    // The ten in flight are the first ten queued (they reach the server in any order).
+    std::set<std::string> held;
+    for (const RecordedRequest& r : server->Requests()) held.insert(r.path);
+    std::set<std::string> firstTen;
+    for (int i = 0; i < 10; ++i) firstTen.insert("/gated/" + std::to_string(i));
+    EXPECT_EQ(held, firstTen);
     gate->Open();
     ASSERT_TRUE(StepUntil([&] { return done + failed.size() == 12; }));
     EXPECT_EQ(done, 11);
@@ -381,8 +389,11 @@ TEST_F(CommonRequestsTest, ImageDownloaderStartsOnePerFrameAndKeepsTenInFlight) 
     EXPECT_EQ(order.size(), 12u);
     std::sort(called.begin(), called.end());
     EXPECT_EQ(called, (std::vector<int>{0, 3, 4, 5, 6, 7, 8, 9, 10}));
-    auto infos = Logs(LogType::Log);
-    EXPECT_NE(std::find(infos.begin(), infos.end(), "Start: " + urls[0]), infos.end());
+    // Each start is logged on the main thread, so the log gives the order the queue was served in.
+    std::vector<std::string> starts;
+    for (const std::string& line : Logs(LogType::Log))
+        if (line.rfind("Start: ", 0) == 0) starts.push_back(line.substr(7));
+    EXPECT_EQ(starts, urls);
 }
 
 TEST(NetWorkUtilsTest, AnswersTheLastAddressOfTheFamily) {

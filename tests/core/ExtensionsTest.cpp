@@ -491,6 +491,36 @@ TEST_F(ExtensionsDirectoryTest, DeleteRemovesReadOnlyEntriesAndNeverFollowsLinks
     EXPECT_THROW(Extensions::DeleteDirectory(source.string()), fs::filesystem_error);
 }
 
+TEST_F(ExtensionsDirectoryTest, DeletingALinkRemovesTheLinkAloneWhateverItsTrailingSeparators) {
+    for (const char* suffix : {"", "/", "//"}) {
+        SCOPED_TRACE(std::string("suffix \"") + suffix + "\"");
+        Write(temp / "outside" / "precious.txt", "precious");
+        fs::create_directory_symlink(temp / "outside", temp / "link");
+
+        Extensions::DeleteDirectory((temp / "link").string() + suffix);
+
+        EXPECT_FALSE(fs::exists(fs::symlink_status(temp / "link")));
+        EXPECT_EQ(Read(temp / "outside" / "precious.txt"), "precious");
+    }
+    MakeSource();
+    Extensions::DeleteDirectory(source.string() + "/");
+    EXPECT_FALSE(fs::exists(source));
+}
+
+TEST_F(ExtensionsDirectoryTest, MoveNeverWritesThroughALinkInTheTarget) {
+    MakeSource();
+    Write(temp / "outside" / "main.lua", "outside main");
+    fs::create_directories(target);
+    fs::create_directory_symlink(temp / "outside", target / "lua");
+    const auto before = Tree(source);
+
+    EXPECT_THROW(Extensions::MoveDirectory(source.string(), target.string()), fs::filesystem_error);
+
+    EXPECT_EQ(Tree(temp / "outside"), (std::map<std::string, std::string>{{"main.lua", "outside main"}}));
+    EXPECT_EQ(Tree(source), before) << "nothing is moved once a link is found";
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(target / "lua")));
+}
+
 // ---------------------------------------------------------------- visibility of UI rectangles
 
 // Screen pixels are world units: corners can sit exactly on the screen's edges.

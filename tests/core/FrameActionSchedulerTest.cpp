@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -126,9 +127,52 @@ TEST_F(SchedulerTest, RunnerPersistsAcrossLoadsAndDisposeStopsIt) {
     EXPECT_EQ(Frame(), (Lines{"A2"}));
     scheduler->QueueAction("A", Mark("A3"));
     scheduler->Dispose();
-    rt.Step(0.25f);
-    EXPECT_EQ(Frame(), Lines{});
+    EXPECT_EQ(Frame(), Lines{}) << "nothing runs in the frame after Dispose";
     EXPECT_EQ(scheduler->runner(), nullptr);
+}
+
+TEST_F(SchedulerTest, DisposeBetweenFramesStopsRoutinesAndQueuesAtOnce) {
+    scheduler->QueueAction("A", Mark("A1"));
+    scheduler->QueueAction("A", Mark("A2"));
+    scheduler->ImmediateAction(Mark("I1"));
+    scheduler->DoAction(std::vector<FrameActionScheduler::Action>{Mark("x1"), Mark("x2")});
+    scheduler->DoAction(RoutineRunner::EveryFrameDoOneAction([this] {
+        log.push_back("tick");
+        return true;
+    }));
+    Lines first = Frame();
+    std::sort(first.begin(), first.end());
+    EXPECT_EQ(first, (Lines{"A1", "I1", "tick", "x2"}));
+    scheduler->Dispose();
+    EXPECT_EQ(Frame(), Lines{});
+    EXPECT_EQ(Frame(), Lines{});
+}
+
+// The delays are met on the frame whose time reaches them, never a frame early or late.
+TEST_F(SchedulerTest, DelayedRoutinesRunOnTheirDelay) {
+    std::vector<std::pair<std::string, double>> at;
+    auto stamp = [&](std::string what) { return [&at, what] { at.emplace_back(what, Time::timeAsDouble()); }; };
+    scheduler->DoAction(RoutineRunner::ActionAfterDelay(stamp("after"), 1.0f));
+    scheduler->DoAction(RoutineRunner::ActionAfterDelay<int>([&](int v) { at.emplace_back("value " + std::to_string(v), Time::timeAsDouble()); },
+                                                             0.5f, 7));
+    scheduler->DoAction(RoutineRunner::DelayBetweenActions(stamp("a"), 1.5f, stamp("b")));
+    EXPECT_EQ(at, (std::vector<std::pair<std::string, double>>{{"a", 0.0}})) << "a runs within the start";
+    for (int i = 0; i < 12; ++i) rt.Step(0.25f);
+    EXPECT_EQ(at, (std::vector<std::pair<std::string, double>>{{"a", 0.0}, {"value 7", 0.5}, {"after", 1.0}, {"b", 1.5}}));
+    EXPECT_EQ(rt.Routines().Count(), 0u);
+}
+
+TEST_F(SchedulerTest, EveryFrameDoOneActionCallsFromTheNextFrameUntilFalse) {
+    std::vector<int> frames;
+    int frame = 0;
+    scheduler->DoAction(RoutineRunner::EveryFrameDoOneAction([&] {
+        frames.push_back(frame);
+        return frames.size() < 3;
+    }));
+    EXPECT_TRUE(frames.empty()) << "not called within the start";
+    for (frame = 1; frame <= 6; ++frame) rt.Step(0.25f);
+    EXPECT_EQ(frames, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(rt.Routines().Count(), 0u);
 }
 
 } // namespace

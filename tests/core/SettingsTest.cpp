@@ -125,6 +125,10 @@ TEST(GTest, CacheValidityAndDateText) {
     EXPECT_TRUE(G::IsCacheValid(f.string()));
     fs::last_write_time(f, fs::file_time_type::clock::now() - std::chrono::hours(24) + std::chrono::minutes(1));
     EXPECT_TRUE(G::IsCacheValid(f.string()));
+    fs::last_write_time(f, fs::file_time_type::clock::now() - std::chrono::hours(24)); // exactly the lifetime
+    EXPECT_TRUE(G::IsCacheValid(f.string()));
+    fs::last_write_time(f, fs::file_time_type::clock::now() - std::chrono::hours(24) - std::chrono::seconds(2));
+    EXPECT_FALSE(G::IsCacheValid(f.string()));
     fs::last_write_time(f, fs::file_time_type::clock::now() - std::chrono::hours(25));
     EXPECT_FALSE(G::IsCacheValid(f.string()));
     EXPECT_FALSE(G::IsCacheValid((dir / "missing").string()));

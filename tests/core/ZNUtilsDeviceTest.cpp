@@ -112,11 +112,13 @@ TEST_F(DeviceTest, AdSizeIsReadFromAParenthesisedPair) {
     };
     for (Case c : {Case{"(320,50)", 320, 50}, Case{"(728.5, 90)", 728.5f, 90}, Case{"(-1,-2)", -1, -2},
                    Case{"320", 0, 0}, Case{",50)", 0, 0}, Case{"", 0, 0}, Case{"(a,b)", 0, 0},
-                   Case{"(1,2,3)", 0, 0}}) {
+                   Case{"(1,2,3)", 1, 0}, Case{"320,50", 20, 5}, Case{"(320,x)", 320, 0}, Case{"(x,50)", 0, 50}}) {
         Answer(102, c.answer);
         Vector2 size = ZNUtils::GetAdsRealSize(ZNUtils::ADSIZE_BANNER);
         EXPECT_EQ(size.x, c.w) << c.answer;
         EXPECT_EQ(size.y, c.h) << c.answer;
+        // The answer is read as any position text is.
+        EXPECT_EQ(size, ZNUtils::ParsePositionString(c.answer)) << c.answer;
     }
 }
 

@@ -94,12 +94,15 @@ TEST_F(PromotionClientTest, OtherChannelsHaveNoArbitration) {
 }
 
 TEST_F(PromotionClientTest, DoInitRunsOnce) {
+    EXPECT_TRUE(SceneObject::FindObjectsOfType<PromoteManager>().empty());
+    PromotionHooks::DoInit(); // the core's hook reaches the client, made on first use
+    auto clients = SceneObject::FindObjectsOfType<PromoteManager>();
+    ASSERT_EQ(clients.size(), 1u);
+    EXPECT_TRUE(clients[0]->isInitialised());
     PromotionHooks::DoInit();
-    PromoteManager* client = PromoteManager::Instance();
-    ASSERT_NE(client, nullptr);
-    EXPECT_TRUE(client->isInitialised());
-    PromotionHooks::DoInit();
-    EXPECT_TRUE(client->isInitialised());
+    ZNUtils::InitPromote();
+    EXPECT_EQ(SceneObject::FindObjectsOfType<PromoteManager>(), clients) << "later calls reach the same client";
+    EXPECT_TRUE(clients[0]->isInitialised());
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "engine/storage/AtomicFile.h"
+#include "engine/storage/Base64.h"
 #include "engine/storage/LzmaAlone.h"
 #include "StorageTestSupport.h"
 
@@ -164,6 +165,31 @@ TEST(LzmaAloneTest, TruncatedOrDamagedInputIsRefused) {
         EXPECT_FALSE(error.empty());
         EXPECT_TRUE(out.empty());
     }
+}
+
+TEST(LzmaAloneTest, ADeclaredSizeBeyondWhatTheStreamCanHoldIsRefusedUpFront) {
+    // 17 bytes declaring about 3.6 GiB, with a dictionary as large: nothing that size may be reserved.
+    const std::string tiny = *engine::Base64::Decode("AAADXe4AAADpAAAAAACN6VY=");
+    std::string zeros(std::size_t{16} << 20, '\0');
+    std::string packedZeros = Compressed(zeros); // the most compressible data there is
+    std::string claimsMore = packedZeros;
+    SetDeclaredSize(claimsMore, (packedZeros.size() - LzmaAlone::HEADER_SIZE) * LzmaAlone::MAX_EXPANSION + 1);
+    for (const std::string* stream : std::vector<const std::string*>{&tiny, &claimsMore}) {
+        std::string out, error;
+        EXPECT_FALSE(LzmaAlone::Decompress(*stream, out, &error));
+        EXPECT_NE(error.find("can hold"), std::string::npos) << error;
+        EXPECT_FALSE(LzmaAlone::ReadHeader(*stream, &error, stream->size()).has_value());
+    }
+    storage_test::TempFolder temp;
+    ASSERT_TRUE(AtomicFile::Write(temp / "tiny.lzma", tiny));
+    std::string error;
+    EXPECT_FALSE(LzmaAlone::DecompressFile(temp / "tiny.lzma", temp / "out", &error));
+    EXPECT_NE(error.find("can hold"), std::string::npos) << error;
+    EXPECT_FALSE(std::filesystem::exists(temp / "out"));
+    // The bound leaves room for real data.
+    std::string back;
+    ASSERT_TRUE(LzmaAlone::Decompress(packedZeros, back, &error)) << error;
+    EXPECT_EQ(back, zeros);
 }
 
 TEST(LzmaAloneTest, FileVariantsStreamAndReplaceAtomically) {

@@ -1,3 +1,4 @@
+#include "engine/storage/Base64.h"
 #include "engine/storage/PropertyList.h"
 #include "StorageTestSupport.h"
 
@@ -146,6 +147,75 @@ TEST(PropertyListTest, DeepBinaryNestingIsRefusedBeforeParsing) {
     std::string error;
     EXPECT_FALSE(PropertyList::Parse(bytes, &error).has_value());
     EXPECT_NE(error.find("nested"), std::string::npos) << error;
+}
+
+TEST(PropertyListTest, KeysHoldingNulAreRefusedBeforeTheLibraryWalksThem) {
+    // One-entry dictionaries whose key is "\0a": as UTF-16 (the library asserts on it) and as ASCII.
+    const std::string utf16 = *engine::Base64::Decode("YnBsaXN0MDDRAQJiAAAAYRABCAsQAAAAAAAAAQEAAAAAAAAAAwAAAAAAAAAAAAAAAAAAABI=");
+    std::string ascii = utf16;
+    ascii.replace(11, 5, std::string("\x52\x00\x61\x10\x01", 5));
+    for (const std::string& bytes : {utf16, ascii}) {
+        std::string error;
+        EXPECT_FALSE(PropertyList::Parse(bytes, &error).has_value());
+        EXPECT_NE(error.find("NUL"), std::string::npos) << error;
+    }
+    // XML character references to U+0000 never reach a key.
+    for (const char* xml : {"<plist><dict><key>a&#0;</key><integer>1</integer></dict></plist>",
+                            "<plist><dict><key>a&#x0;b</key><integer>1</integer></dict></plist>"}) {
+        std::string error;
+        auto value = PropertyList::Parse(xml, &error);
+        if (value) {
+            EXPECT_EQ(value->AsDictionary()->KeyAt(0).find('\0'), std::string::npos);
+        }
+    }
+    // The same dictionary with a plain key reads.
+    std::string plain = ascii;
+    plain[12] = 'b';
+    std::string error;
+    auto value = PropertyList::Parse(plain, &error);
+    ASSERT_TRUE(value) << error;
+    EXPECT_EQ(value->Find("ba")->AsInteger(), 1);
+}
+
+TEST(PropertyListTest, WhatSerializeWritesReadsBack) {
+    // A one-element array holding the ASCII-typed string "\x94", which is no UTF-8.
+    const std::string bytes = *engine::Base64::Decode("YnBsaXN0MDChAVGUCAoAAAAAAAABAQAAAAAAAAACAAAAAAAAAAAAAAAAAAAADA==");
+    PlistDictionary badKey;
+    badKey.Set("\xff", PlistValue::Integer(1));
+    std::vector<PlistValue> values = {PlistValue::String("caf\xe9"), PlistValue::String("\xc3"),
+                                      PlistValue::String("\xed\xa0\x80"), PlistValue::Dictionary(badKey)};
+    if (auto read = PropertyList::Parse(bytes)) values.push_back(*read);
+    for (const PlistValue& value : values) {
+        for (PlistFormat format : {PlistFormat::Xml, PlistFormat::Binary}) {
+            std::string error;
+            auto written = PropertyList::Serialize(value, format, &error);
+            if (!written) {
+                EXPECT_NE(error.find("UTF-8"), std::string::npos) << error;
+                continue;
+            }
+            auto back = PropertyList::Parse(*written, &error);
+            ASSERT_TRUE(back) << "written but not read back: " << error;
+            EXPECT_TRUE(*back == value);
+        }
+    }
+}
+
+TEST(PropertyListTest, BinaryDatesReadBackToTheMicrosecond) {
+    // Microseconds since 1970: fractions the library's own reading cuts a microsecond short, and dates
+    // before 2001 (the format's epoch) with a fraction, whose sign its reading loses.
+    const std::int64_t dates[] = {INT64_C(1582541512870588), INT64_C(1582541512000014), INT64_C(978307200000511),
+                                  INT64_C(978307195000007), INT64_C(-86402999993), INT64_C(978307200000000),
+                                  INT64_C(978307199999999)};
+    for (std::int64_t micros : dates) {
+        SCOPED_TRACE(micros);
+        const PlistValue value = PlistValue::Array({PlistValue::Date({micros})});
+        std::string error;
+        auto written = PropertyList::Serialize(value, PlistFormat::Binary, &error);
+        ASSERT_TRUE(written) << error;
+        auto back = PropertyList::Parse(*written, &error);
+        ASSERT_TRUE(back) << error;
+        EXPECT_EQ((*back->AsArray())[0].AsDate()->unixMicroseconds, micros);
+    }
 }
 
 TEST(PropertyListTest, ValuesWithoutAWrittenFormAreRefused) {

@@ -1,0 +1,117 @@
+#include "engine/runtime/ThreadPool.h"
+
+#include "engine/runtime/Log.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+using engine::ThreadPool;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Waits (up to a generous bound) until the condition holds; the bound only keeps a broken pool from hanging.
+template <class Condition>
+bool WaitFor(Condition condition) {
+    auto until = std::chrono::steady_clock::now() + 20s;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
+TEST(ThreadPoolTest, SizeIsAsAskedOrOnePerCoreWithAtLeastTwo) {
+    EXPECT_EQ(ThreadPool(3).Size(), 3u);
+    EXPECT_GE(ThreadPool(0).Size(), 2u);
+    EXPECT_GE(ThreadPool::Shared().Size(), 2u);
+    EXPECT_EQ(&ThreadPool::Shared(), &ThreadPool::Shared());
+}
+
+TEST(ThreadPoolTest, JobsRunOnTheWorkersNotTheCaller) {
+    ThreadPool pool(4);
+    std::mutex mutex;
+    std::set<std::thread::id> threads;
+    std::atomic<int> done{0};
+    for (int i = 0; i < 400; ++i)
+        pool.Post([&] {
+            std::lock_guard<std::mutex> lock(mutex);
+            threads.insert(std::this_thread::get_id());
+            ++done;
+        });
+    ASSERT_TRUE(WaitFor([&] { return done.load() == 400; }));
+    std::lock_guard<std::mutex> lock(mutex);
+    EXPECT_EQ(threads.count(std::this_thread::get_id()), 0u);
+    EXPECT_LE(threads.size(), 4u);
+}
+
+TEST(ThreadPoolTest, DestructionRunsTheQueuedJobsFirst) {
+    std::atomic<int> done{0};
+    auto pool = std::make_unique<ThreadPool>(1);
+    std::promise<void> gate;
+    std::shared_future<void> opened = gate.get_future().share();
+    pool->Post([opened] { opened.wait(); }); // holds the only worker while the queue fills
+    for (int i = 0; i < 100; ++i) pool->Post([&] { ++done; });
+    // The pool is being destroyed while its jobs are still queued; the pause only gives the destructor time
+    // to get there before the worker is let go (the outcome must be the same without it).
+    std::thread destroyer([&] { pool.reset(); });
+    std::this_thread::sleep_for(50ms);
+    gate.set_value();
+    destroyer.join();
+    EXPECT_EQ(done.load(), 100);
+}
+
+TEST(ThreadPoolTest, AFailingJobIsLoggedAndTheWorkerGoesOn) {
+    engine::Log::SetConsoleEcho(false);
+    std::vector<std::string> errors;
+    std::mutex mutex;
+    int id = engine::Log::AddListener([&](const engine::LogMessage& m) {
+        std::lock_guard<std::mutex> lock(mutex);
+        errors.push_back(m.text);
+    });
+    std::atomic<bool> after{false};
+    {
+        ThreadPool pool(1);
+        pool.Post([] { throw std::runtime_error("boom"); });
+        pool.Post([&] { after = true; });
+    }
+    engine::Log::RemoveListener(id);
+    EXPECT_TRUE(after.load());
+    EXPECT_EQ(errors, std::vector<std::string>{"Thread pool job failed: boom"});
+}
+
+TEST(ThreadPoolTest, DelayedJobsRunByTheirDueTimeAndCancelledOnesNever) {
+    ThreadPool pool(1);
+    std::mutex mutex;
+    std::vector<std::string> order;
+    auto mark = [&](const char* what) {
+        return [&, what] {
+            std::lock_guard<std::mutex> lock(mutex);
+            order.push_back(what);
+        };
+    };
+    ThreadPool::TimerToken late = pool.PostDelayed(300ms, mark("late"));
+    ThreadPool::TimerToken cancelled = pool.PostDelayed(100ms, mark("cancelled"));
+    pool.PostDelayed(1ms, mark("soon"));
+    cancelled.Cancel();
+    ThreadPool::TimerToken{}.Cancel(); // an empty token is harmless
+    ASSERT_TRUE(WaitFor([&] {
+        std::lock_guard<std::mutex> lock(mutex);
+        return order.size() == 2;
+    }));
+    std::lock_guard<std::mutex> lock(mutex);
+    EXPECT_EQ(order, (std::vector<std::string>{"soon", "late"}));
+    (void)late;
+}
+
+} // namespace
