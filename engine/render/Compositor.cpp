@@ -193,6 +193,10 @@ void Compositor::SetRenderEveryFrame(bool on) {
     }
 }
 
+void Compositor::SetRasterizerOnly(bool on) { RenderContext::Current().rasterizerOnly = on; }
+
+bool Compositor::rasterizerOnly() { return RenderContext::Current().rasterizerOnly; }
+
 bool Compositor::renderEveryFrame() {
     Runtime* rt = Runtime::Current();
     return rt && rt->Service<RenderContext>().everyFrameHook != 0;
