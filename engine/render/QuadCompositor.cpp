@@ -140,16 +140,35 @@ public:
             return cross > 0 ? 1 : cross < 0 ? -1 : 0;
         };
         if (side(loneA) * side(3) != -1) return false;
-
-        Color colour = corner[0]->color;
-        const Source* source = SourceOf();
-        if (m_sampler && source && !source->empty && !source->uniform) {
-            TexelMap map;
-            if (!MapOf(first, corner, x, y, map)) return false;
-            return DrawTextured(first, firstCovers, second, secondCovers, map, colour, x, y);
+        // Upright: the corners on two columns and two rows (no two corners are one point, the areas say so).
+        std::int64_t sx[4], sy[4];
+        for (int k = 0; k < 4; ++k) {
+            sx[k] = TriangleCoverage::Snap(x[k]);
+            sy[k] = TriangleCoverage::Snap(y[k]);
         }
+        m_upright = TwoValuesTwice(sx) && TwoValuesTwice(sy);
+
+        const Color& colour = corner[0]->color;
+        const Source* source = SourceOf();
+        if (!m_sampler || !source || source->empty || source->uniform) {
+            Color texel = !source ? Color::white : source->empty ? Color::clear : TextureSampler::ToColor(source->texel);
+            if (!firstCovers && !secondCovers) return true;
+            BoxesOf(first, firstCovers, second, secondCovers);
+            return DrawSolid(texel, colour);
+        }
+        TexelMap map;
+        if (!MapOf(first, corner, x, y, map) || m_sampler->wrap() == TextureWrapMode::MirrorOnce) return false;
+        Color tint = m_kind == ShaderKernelKind::Tinted ? colour * m_draw.materialColor : colour;
+        if (!InUnitRange(tint)) return false;
+        const bool white = tint.r == 1.0f && tint.g == 1.0f && tint.b == 1.0f && tint.a == 1.0f;
+        if (m_kind == ShaderKernelKind::Copy && !white) return false;
         if (!firstCovers && !secondCovers) return true;
-        return DrawSolid(first, firstCovers, second, secondCovers, colour);
+        BoxesOf(first, firstCovers, second, secondCovers);
+        if (m_boxes.empty()) return true;
+        Color32 texel;
+        if (OneTexel(map, texel)) return DrawSolid(TextureSampler::ToColor(texel), colour);
+        DrawTextured(map, tint, white, x, y);
+        return true;
     }
 
     bool drewAny() const { return m_drew; }
@@ -204,32 +223,52 @@ private:
         return true;
     }
 
-    // The pixels both triangles cover, as boxes: rows with the same span make one box.
+    // The covered spans of row y, one or two (the triangles' spans joined when they touch); the count.
+    static int SpansOf(int y, const TriangleCoverage& a, bool aCovers, const TriangleCoverage& b, bool bCovers,
+                       int (&spans)[2][2]) {
+        int n = 0;
+        for (int k = 0; k < 2; ++k) {
+            const TriangleCoverage& t = k ? b : a;
+            if (!(k ? bCovers : aCovers) || y < t.firstRow() || y > t.lastRow()) continue;
+            int begin, end;
+            t.Row(y, begin, end);
+            if (begin >= end) continue;
+            if (n == 1 && begin <= spans[0][1] && spans[0][0] <= end) {
+                spans[0][0] = std::min(spans[0][0], begin);
+                spans[0][1] = std::max(spans[0][1], end);
+            } else {
+                spans[n][0] = begin;
+                spans[n++][1] = end;
+            }
+        }
+        return n;
+    }
+
+    // The pixels both triangles cover, as boxes: rows with the same span make one box. An upright rectangle
+    // covers the same span on every row it covers, so only its first and last rows are looked for.
     void BoxesOf(const TriangleCoverage& a, bool aCovers, const TriangleCoverage& b, bool bCovers) {
+        const bool upright = m_upright;
         m_boxes.clear();
         int top = std::max(aCovers ? a.lastRow() : -1, bCovers ? b.lastRow() : -1);
         int bottom = std::min(aCovers ? a.firstRow() : m_clip.yMax(), bCovers ? b.firstRow() : m_clip.yMax());
+        int spans[2][2], last[2][2];
+        if (upright) {
+            while (bottom <= top && SpansOf(bottom, a, aCovers, b, bCovers, spans) == 0) ++bottom;
+            while (top > bottom && SpansOf(top, a, aCovers, b, bCovers, last) == 0) --top;
+            if (bottom > top) return;
+            if (top == bottom || (SpansOf(top, a, aCovers, b, bCovers, last) == 1 && last[0][0] == spans[0][0] &&
+                                  last[0][1] == spans[0][1])) {
+                m_boxes.push_back({spans[0][0], bottom, spans[0][1], top + 1});
+                return;
+            }
+        }
         bool merging = false;
         for (int y = bottom; y <= top; ++y) {
-            int spans[2][2], n = 0;
-            for (int k = 0; k < 2; ++k) {
-                const TriangleCoverage& t = k ? b : a;
-                if (!(k ? bCovers : aCovers) || y < t.firstRow() || y > t.lastRow()) continue;
-                int begin, end;
-                t.Row(y, begin, end);
-                if (begin >= end) continue;
-                if (n == 1 && begin <= spans[0][1] && spans[0][0] <= end) {
-                    spans[0][0] = std::min(spans[0][0], begin);
-                    spans[0][1] = std::max(spans[0][1], end);
-                } else {
-                    spans[n][0] = begin;
-                    spans[n++][1] = end;
-                }
-            }
+            int n = SpansOf(y, a, aCovers, b, bCovers, spans);
             if (n == 1 && merging) {
-                pixman_box32_t& last = m_boxes.back();
-                if (last.x1 == spans[0][0] && last.x2 == spans[0][1] && last.y2 == y) {
-                    last.y2 = y + 1;
+                pixman_box32_t& box = m_boxes.back();
+                if (box.x1 == spans[0][0] && box.x2 == spans[0][1] && box.y2 == y) {
+                    box.y2 = y + 1;
                     continue;
                 }
             }
@@ -258,38 +297,29 @@ private:
         ++RenderContext::Current().quadsComposed;
     }
 
-    // A quad of one colour: no texture, a texture of one texel colour, or one without pixels.
-    bool DrawSolid(const TriangleCoverage& a, bool aCovers, const TriangleCoverage& b, bool bCovers,
-                   const Color& vertexColour) {
-        Color texel = Color::white;
-        if (const Source* s = SourceOf()) texel = s->empty ? Color::clear : TextureSampler::ToColor(s->texel);
+    // The boxes in one colour: no texture, a texture of one texel colour, one without pixels, or a part of a
+    // texture where all the texels sampled are the same.
+    bool DrawSolid(const Color& texel, const Color& vertexColour) {
         Color src = m_kind == ShaderKernelKind::Colored ? vertexColour * m_draw.materialColor : texel * vertexColour;
         if (m_kind == ShaderKernelKind::Tinted) src = src * m_draw.materialColor;
         if (!(std::isfinite(src.r) && std::isfinite(src.g) && std::isfinite(src.b) && std::isfinite(src.a))) return false;
-        BoxesOf(a, aCovers, b, bCovers);
+        if (m_boxes.empty()) return true;
         Commit();
         if (m_kind == ShaderKernelKind::Copy || src.a >= 1.0f) Fill(PIXMAN_OP_SRC, Rasterizer::ToColor32(src));
         else if (src.a > 0.0f) Fill(PIXMAN_OP_OVER, Premultiplied(src));
         return true;
     }
 
-    bool DrawTextured(const TriangleCoverage& a, bool aCovers, const TriangleCoverage& b, bool bCovers,
-                      const TexelMap& map, const Color& vertexColour, const float (&x)[4], const float (&y)[4]) {
-        if (m_sampler->wrap() == TextureWrapMode::MirrorOnce) return false;
-        Color tint = m_kind == ShaderKernelKind::Tinted ? vertexColour * m_draw.materialColor : vertexColour;
-        if (!InUnitRange(tint)) return false;
-        const Color32 tint32 = Rasterizer::ToColor32(tint);
-        const bool white = tint.r == 1.0f && tint.g == 1.0f && tint.b == 1.0f && tint.a == 1.0f;
-        if (m_kind == ShaderKernelKind::Copy && !white) return false;
-        if (!aCovers && !bCovers) return true;
-        BoxesOf(a, aCovers, b, bCovers);
-        if (m_boxes.empty()) return true;
+    // The boxes from the texture under the map, in the tint (white: none).
+    void DrawTextured(const TexelMap& map, const Color& tint, bool white, const float (&x)[4], const float (&y)[4]) {
         Commit();
+        const Color32 tint32 = Rasterizer::ToColor32(tint);
 
         const Source& s = *m_source;
         pixman_image_t* src = m_kind == ShaderKernelKind::Copy ? s.straight : s.premultiplied;
         int offsetX = 0, offsetY = 0;
         const bool bilinear = m_sampler->bilinear();
+        pixman_image_set_repeat(src, RepeatOf(m_sampler->wrap()));
         if (UnitTranslation(map, x, y, bilinear, offsetX, offsetY)) {
             pixman_image_set_transform(src, nullptr);
             pixman_image_set_filter(src, PIXMAN_FILTER_NEAREST, nullptr, 0);
@@ -300,8 +330,33 @@ private:
                                      {0, 0, pixman_fixed_1}}};
             pixman_image_set_transform(src, &t);
             pixman_image_set_filter(src, bilinear ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, nullptr, 0);
+            if (m_boxes.size() == 1) {
+                const pixman_box32_t& bx = m_boxes[0];
+                QuadSourceCache::SampleKey key;
+                key.texture = s.id;
+                key.version = s.version;
+                key.straight = m_kind == ShaderKernelKind::Copy;
+                key.filter = bilinear ? 1 : 0;
+                key.repeat = static_cast<int>(RepeatOf(m_sampler->wrap()));
+                key.step[0] = t.matrix[0][0];
+                key.step[1] = t.matrix[0][1];
+                key.step[2] = t.matrix[1][0];
+                key.step[3] = t.matrix[1][1];
+                pixman_vector_t first = {{pixman_int_to_fixed(bx.x1) + pixman_fixed_1 / 2,
+                                          pixman_int_to_fixed(bx.y1) + pixman_fixed_1 / 2, pixman_fixed_1}};
+                pixman_transform_point_3d(&t, &first);
+                key.origin[0] = first.vector[0];
+                key.origin[1] = first.vector[1];
+                key.width = bx.x2 - bx.x1;
+                key.height = bx.y2 - bx.y1;
+                bool opaque = s.opaque && !key.straight;
+                if (pixman_image_t* samples = QuadSourceCache::Current().Samples(key, src, bx.x1, bx.y1, opaque)) {
+                    src = samples;
+                    offsetX = -bx.x1;
+                    offsetY = -bx.y1;
+                }
+            }
         }
-        pixman_image_set_repeat(src, RepeatOf(m_sampler->wrap()));
 
         pixman_image_t* dest = Dest();
         if (m_kind == ShaderKernelKind::Copy || white) {
@@ -309,9 +364,9 @@ private:
             for (const pixman_box32_t& bx : m_boxes)
                 pixman_image_composite32(op, src, nullptr, dest, bx.x1 + offsetX, bx.y1 + offsetY, 0, 0, bx.x1, bx.y1,
                                          bx.x2 - bx.x1, bx.y2 - bx.y1);
-            return true;
+            return;
         }
-        if (tint32.a == 0) return true;
+        if (tint32.a == 0) return;
         if (tint32.r == 255 && tint32.g == 255 && tint32.b == 255) {
             // Translucency alone: the texels in a solid alpha, over the target.
             pixman_color_t c = PixmanColor(Color32(0, 0, 0, tint32.a));
@@ -320,7 +375,7 @@ private:
                 pixman_image_composite32(PIXMAN_OP_OVER, src, mask, dest, bx.x1 + offsetX, bx.y1 + offsetY, 0, 0, bx.x1,
                                          bx.y1, bx.x2 - bx.x1, bx.y2 - bx.y1);
             pixman_image_unref(mask);
-            return true;
+            return;
         }
         // A coloured tint multiplies each channel: the texels in the tint as a component-alpha mask make the
         // tinted picture, then that goes over the target. (Over with the mask itself would take the tint's
@@ -338,7 +393,51 @@ private:
             pixman_image_unref(scratch);
         }
         pixman_image_unref(mask);
+    }
+
+    // True when every texel the boxes sample (with the filter's neighbours) is one colour, inside the texture:
+    // a stretched middle of a panel, say. Only parts no larger than the boxes are looked through.
+    bool OneTexel(const TexelMap& map, Color32& texel) const {
+        const Source& s = *m_source;
+        double u0 = INFINITY, u1 = -INFINITY, v0 = INFINITY, v1 = -INFINITY;
+        std::int64_t covered = 0;
+        for (const pixman_box32_t& bx : m_boxes) {
+            covered += std::int64_t(bx.x2 - bx.x1) * (bx.y2 - bx.y1);
+            for (int k = 0; k < 4; ++k) {
+                double px = (k & 1 ? bx.x2 : bx.x1) + (k & 1 ? -0.5 : 0.5);
+                double py = (k & 2 ? bx.y2 : bx.y1) + (k & 2 ? -0.5 : 0.5);
+                double u = map.U(px, py), v = map.V(px, py);
+                u0 = std::min(u0, u);
+                u1 = std::max(u1, u);
+                v0 = std::min(v0, v);
+                v1 = std::max(v1, v);
+            }
+        }
+        constexpr double SLACK = 1e-3;
+        const double reach = m_sampler->bilinear() ? 0.5 : 0.0;
+        const double xLow = std::floor(u0 - reach - SLACK), yLow = std::floor(v0 - reach - SLACK);
+        const double xHigh = std::floor(u1 - reach + SLACK) + (reach > 0 ? 1 : 0);
+        const double yHigh = std::floor(v1 - reach + SLACK) + (reach > 0 ? 1 : 0);
+        if (xLow < 0 || yLow < 0 || xHigh >= s.width || yHigh >= s.height) return false;
+        if ((xHigh - xLow + 1) * (yHigh - yLow + 1) > static_cast<double>(covered)) return false;
+        const int x0 = static_cast<int>(xLow), x1 = static_cast<int>(xHigh);
+        const int y0 = static_cast<int>(yLow), y1 = static_cast<int>(yHigh);
+        texel = s.pixels[static_cast<std::size_t>(y0) * s.width + x0];
+        for (int y = y0; y <= y1; ++y) {
+            const Color32* row = s.pixels + static_cast<std::size_t>(y) * s.width;
+            for (int x = x0; x <= x1; ++x)
+                if (!(row[x] == texel)) return false;
+        }
         return true;
+    }
+
+    static bool TwoValuesTwice(const std::int64_t (&v)[4]) {
+        int first = 0, second = 0;
+        for (int k = 0; k < 4; ++k) {
+            if (v[k] == v[0]) ++first;
+            else if (v[k] == (v[0] == v[1] ? v[2] : v[1])) ++second;
+        }
+        return first == 2 && second == 2;
     }
 
     // A map that moves whole texels without scaling (a picture drawn one to one) composes without a transform:
@@ -377,6 +476,7 @@ private:
     pixman_image_t* m_dest = nullptr;
     std::function<void()> m_beforeDrawing;
     std::vector<pixman_box32_t> m_boxes;
+    bool m_upright = false; // the quad being drawn is an upright rectangle
     bool m_drew = false;
 };
 

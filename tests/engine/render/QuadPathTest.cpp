@@ -186,6 +186,7 @@ const std::vector<Case>& Cases() {
          nullptr},
         {"ZeroSized",
          [] {
+             AddSprite(Solid(4, 4, RED), Vector3(50, 40, 0)); // so that something is drawn
              AddSprite(Picture(engine::FilterMode::Point), Vector3(10, 10, 0))->transform()->SetLocalScale(Vector3(0, 1, 1));
              AddSprite(Picture(engine::FilterMode::Point), Vector3(30, 10, 0))->transform()->SetLocalScale(Vector3(0, 0, 1));
              auto* canvas = OverlayCanvas();
