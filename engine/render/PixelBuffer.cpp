@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include <pixman.h>
+
 namespace engine {
 
 void PixelBuffer::Resize(int width, int height) {
@@ -39,14 +41,12 @@ void PixelBuffer::Fill(Color32 color) { Fill(bounds(), color); }
 void PixelBuffer::Fill(const RectInt& area, Color32 color) {
     RectInt r = area;
     r.ClampToBounds(bounds());
-    // As whole words: a fill of the screen runs at memory speed.
+    if (r.width <= 0 || r.height <= 0) return;
+    // pixman's fill runs at memory speed.
     std::uint32_t word;
     static_assert(sizeof(word) == sizeof(Color32));
     std::memcpy(&word, &color, sizeof(word));
-    for (int y = r.yMin(); y < r.yMax(); ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(m_pixels.data() + static_cast<std::size_t>(y) * m_width);
-        std::fill(row + r.xMin(), row + r.xMax(), word);
-    }
+    pixman_fill(reinterpret_cast<std::uint32_t*>(m_pixels.data()), m_width, 32, r.x, r.y, r.width, r.height, word);
     MarkChanged();
 }
 

@@ -76,6 +76,7 @@ public:
     QuadPass(PixelBuffer& target, const RectInt& viewport, const RasterDraw& draw,
              const std::vector<RasterVertex>& vertices, const RectInt& clip, std::function<void()> beforeDrawing)
         : m_target(target), m_viewport(viewport), m_draw(draw), m_vertices(vertices), m_clip(clip),
+          m_context(RenderContext::Current()), m_cache(QuadSourceCache::Current()),
           m_beforeDrawing(std::move(beforeDrawing)) {
         m_kind = draw.kernel ? draw.kernel->kind : ShaderKernelKind::Textured;
         const TextureSampler* main = draw.textures ? &draw.textures->main() : nullptr;
@@ -125,27 +126,23 @@ public:
         const int bSlot[3] = {sharedB[0] == 0 ? sharedA[0] : sharedB[1] == 0 ? sharedA[1] : 3,
                               sharedB[0] == 1 ? sharedA[0] : sharedB[1] == 1 ? sharedA[1] : 3,
                               sharedB[0] == 2 ? sharedA[0] : sharedB[1] == 2 ? sharedA[1] : 3};
-        TriangleCoverage first, second;
-        bool firstCovers = first.Setup({x[0], x[1], x[2]}, {y[0], y[1], y[2]}, m_clip);
-        bool secondCovers = second.Setup({x[bSlot[0]], x[bSlot[1]], x[bSlot[2]]}, {y[bSlot[0]], y[bSlot[1]], y[bSlot[2]]}, m_clip);
-        if (first.area() == 0 || second.area() == 0) return false;
-        // The lone corners on either side of the shared edge: the triangles do not overlap.
-        auto side = [&](int k) {
-            const int s0 = sharedA[0], s1 = sharedA[1];
-            std::int64_t ex = TriangleCoverage::Snap(x[s1]) - TriangleCoverage::Snap(x[s0]);
-            std::int64_t ey = TriangleCoverage::Snap(y[s1]) - TriangleCoverage::Snap(y[s0]);
-            std::int64_t px = TriangleCoverage::Snap(x[k]) - TriangleCoverage::Snap(x[s0]);
-            std::int64_t py = TriangleCoverage::Snap(y[k]) - TriangleCoverage::Snap(y[s0]);
-            std::int64_t cross = ex * py - ey * px;
-            return cross > 0 ? 1 : cross < 0 ? -1 : 0;
-        };
-        if (side(loneA) * side(3) != -1) return false;
-        // Upright: the corners on two columns and two rows (no two corners are one point, the areas say so).
         std::int64_t sx[4], sy[4];
         for (int k = 0; k < 4; ++k) {
             sx[k] = TriangleCoverage::Snap(x[k]);
             sy[k] = TriangleCoverage::Snap(y[k]);
         }
+        TriangleCoverage first, second;
+        bool firstCovers = first.Setup({sx[0], sx[1], sx[2]}, {sy[0], sy[1], sy[2]}, m_clip);
+        bool secondCovers = second.Setup({sx[bSlot[0]], sx[bSlot[1]], sx[bSlot[2]]}, {sy[bSlot[0]], sy[bSlot[1]], sy[bSlot[2]]}, m_clip);
+        if (first.area() == 0 || second.area() == 0) return false;
+        // The lone corners on either side of the shared edge: the triangles do not overlap.
+        auto side = [&](int k) {
+            const int s0 = sharedA[0], s1 = sharedA[1];
+            std::int64_t cross = (sx[s1] - sx[s0]) * (sy[k] - sy[s0]) - (sy[s1] - sy[s0]) * (sx[k] - sx[s0]);
+            return cross > 0 ? 1 : cross < 0 ? -1 : 0;
+        };
+        if (side(loneA) * side(3) != -1) return false;
+        // Upright: the corners on two columns and two rows (no two corners are one point, the areas say so).
         m_upright = TwoValuesTwice(sx) && TwoValuesTwice(sy);
 
         const Color& colour = corner[0]->color;
@@ -178,7 +175,7 @@ private:
 
     const Source* SourceOf() {
         if (!m_sampler) return nullptr;
-        if (!m_source) m_source = &QuadSourceCache::Current().Find(*m_sampler->texture());
+        if (!m_source) m_source = &m_cache.Find(*m_sampler->texture());
         return m_source;
     }
 
@@ -294,7 +291,7 @@ private:
     void Commit() {
         m_beforeDrawing();
         m_drew = true;
-        ++RenderContext::Current().quadsComposed;
+        ++m_context.quadsComposed;
     }
 
     // The boxes in one colour: no texture, a texture of one texel colour, one without pixels, or a part of a
@@ -350,7 +347,7 @@ private:
                 key.width = bx.x2 - bx.x1;
                 key.height = bx.y2 - bx.y1;
                 bool opaque = s.opaque && !key.straight;
-                if (pixman_image_t* samples = QuadSourceCache::Current().Samples(key, src, bx.x1, bx.y1, opaque)) {
+                if (pixman_image_t* samples = m_cache.Samples(key, src, bx.x1, bx.y1, opaque)) {
                     src = samples;
                     offsetX = -bx.x1;
                     offsetY = -bx.y1;
@@ -383,11 +380,10 @@ private:
         pixman_color_t c = PixmanColor(Premultiplied(tint));
         pixman_image_t* mask = pixman_image_create_solid_fill(&c);
         pixman_image_set_component_alpha(mask, 1);
-        QuadSourceCache& cache = QuadSourceCache::Current();
         for (const pixman_box32_t& bx : m_boxes) {
             int w = bx.x2 - bx.x1, h = bx.y2 - bx.y1;
             pixman_image_t* scratch =
-                pixman_image_create_bits(PIXMAN_a8b8g8r8, w, h, cache.Scratch(static_cast<std::size_t>(w) * h), w * 4);
+                pixman_image_create_bits(PIXMAN_a8b8g8r8, w, h, m_cache.Scratch(static_cast<std::size_t>(w) * h), w * 4);
             pixman_image_composite32(PIXMAN_OP_SRC, src, mask, scratch, bx.x1 + offsetX, bx.y1 + offsetY, 0, 0, 0, 0, w, h);
             pixman_image_composite32(PIXMAN_OP_OVER, scratch, nullptr, dest, 0, 0, 0, 0, bx.x1, bx.y1, w, h);
             pixman_image_unref(scratch);
@@ -474,6 +470,8 @@ private:
     const TextureSampler* m_sampler = nullptr; // none: white texels
     const Source* m_source = nullptr;
     pixman_image_t* m_dest = nullptr;
+    RenderContext& m_context;
+    QuadSourceCache& m_cache;
     std::function<void()> m_beforeDrawing;
     std::vector<pixman_box32_t> m_boxes;
     bool m_upright = false; // the quad being drawn is an upright rectangle

@@ -33,9 +33,13 @@ public:
     // False when the triangle has no area or no pixel of clip can be covered. Vertices 1 and 2 trade places
     // when the triangle runs clockwise (swapped() tells), so that the inside is where every edge is positive.
     bool Setup(const float (&x)[3], const float (&y)[3], const RectInt& clip) {
+        return Setup({Snap(x[0]), Snap(x[1]), Snap(x[2])}, {Snap(y[0]), Snap(y[1]), Snap(y[2])}, clip);
+    }
+    // The same for positions already snapped.
+    bool Setup(const std::int64_t (&x)[3], const std::int64_t (&y)[3], const RectInt& clip) {
         for (int i = 0; i < 3; ++i) {
-            m_x[i] = Snap(x[i]);
-            m_y[i] = Snap(y[i]);
+            m_x[i] = x[i];
+            m_y[i] = y[i];
         }
         m_area = (m_x[1] - m_x[0]) * (m_y[2] - m_y[0]) - (m_y[1] - m_y[0]) * (m_x[2] - m_x[0]);
         if (m_area == 0) return false;
