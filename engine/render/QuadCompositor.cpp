@@ -40,11 +40,6 @@ bool InUnitRange(const Color& c) {
     return in(c.r) && in(c.g) && in(c.b) && in(c.a);
 }
 
-pixman_color_t PixmanColor(Color32 c) { // 8 bits to pixman's 16, which it cuts back to exactly these
-    return pixman_color_t{static_cast<uint16_t>(c.r * 257), static_cast<uint16_t>(c.g * 257),
-                          static_cast<uint16_t>(c.b * 257), static_cast<uint16_t>(c.a * 257)};
-}
-
 Color32 Premultiplied(const Color& s) {
     return Color32(Rasterizer::ToByte(s.r * s.a), Rasterizer::ToByte(s.g * s.a), Rasterizer::ToByte(s.b * s.a),
                    Rasterizer::ToByte(s.a));
@@ -276,7 +271,7 @@ private:
 
     pixman_image_t* Dest() {
         if (!m_dest)
-            m_dest = pixman_image_create_bits(PIXMAN_a8b8g8r8, m_target.width(), m_target.height(),
+            m_dest = pixman_image_create_bits(PICTURE_FORMAT, m_target.width(), m_target.height(),
                                               reinterpret_cast<uint32_t*>(m_target.data()), m_target.width() * 4);
         return m_dest;
     }
@@ -383,7 +378,7 @@ private:
         for (const pixman_box32_t& bx : m_boxes) {
             int w = bx.x2 - bx.x1, h = bx.y2 - bx.y1;
             pixman_image_t* scratch =
-                pixman_image_create_bits(PIXMAN_a8b8g8r8, w, h, m_cache.Scratch(static_cast<std::size_t>(w) * h), w * 4);
+                pixman_image_create_bits(PICTURE_FORMAT, w, h, m_cache.Scratch(static_cast<std::size_t>(w) * h), w * 4);
             pixman_image_composite32(PIXMAN_OP_SRC, src, mask, scratch, bx.x1 + offsetX, bx.y1 + offsetY, 0, 0, 0, 0, w, h);
             pixman_image_composite32(PIXMAN_OP_OVER, scratch, nullptr, dest, 0, 0, 0, 0, bx.x1, bx.y1, w, h);
             pixman_image_unref(scratch);

@@ -88,8 +88,8 @@ void QuadSourceCache::Convert(Entry& e, const Color32* pixels, int width, int he
     m_bytes += e.bytes();
     e.source.opaque = opaque;
     // An opaque picture says so by its format, and pixman then copies where it would blend.
-    e.premultipliedImage.reset(Wrap(e.premultiplied.data(), width, height, opaque ? PIXMAN_x8b8g8r8 : PIXMAN_a8b8g8r8));
-    e.straightImage.reset(Wrap(reinterpret_cast<const std::uint32_t*>(pixels), width, height, PIXMAN_a8b8g8r8));
+    e.premultipliedImage.reset(Wrap(e.premultiplied.data(), width, height, opaque ? OPAQUE_PICTURE_FORMAT : PICTURE_FORMAT));
+    e.straightImage.reset(Wrap(reinterpret_cast<const std::uint32_t*>(pixels), width, height, PICTURE_FORMAT));
     e.source.premultiplied = e.premultipliedImage.get();
     e.source.straight = e.straightImage.get();
 }
@@ -149,7 +149,7 @@ pixman_image_t* QuadSourceCache::Samples(const SampleKey& key, pixman_image_t* s
         if (m_sampleBytes > SAMPLE_BUDGET_BYTES) return nullptr;
         e.pixels.assign(static_cast<std::size_t>(key.width) * key.height, 0);
         m_sampleBytes += e.pixels.size() * sizeof(std::uint32_t);
-        e.image.reset(Wrap(e.pixels.data(), key.width, key.height, opaque ? PIXMAN_x8b8g8r8 : PIXMAN_a8b8g8r8));
+        e.image.reset(Wrap(e.pixels.data(), key.width, key.height, opaque ? OPAQUE_PICTURE_FORMAT : PICTURE_FORMAT));
         pixman_image_composite32(PIXMAN_OP_SRC, source, nullptr, e.image.get(), sourceX, sourceY, 0, 0, 0, 0,
                                  key.width, key.height);
     }

@@ -26,6 +26,17 @@ struct PixmanImageRelease {
 };
 using PixmanImage = std::unique_ptr<pixman_image_t, PixmanImageRelease>;
 
+// Our pixels are bytes r, g, b, a; pixman is told they are b, g, r, a (its a8r8g8b8), for which it has fast
+// paths that its own r, g, b, a format lacks (a translucent fill, a coloured mask). Every blend treats red and
+// blue alike, so with every picture and colour labelled the same way the bytes come out the same; colours
+// handed to pixman swap red and blue (PixmanColor).
+constexpr pixman_format_code_t PICTURE_FORMAT = PIXMAN_a8r8g8b8;
+constexpr pixman_format_code_t OPAQUE_PICTURE_FORMAT = PIXMAN_x8r8g8b8; // alpha 255 everywhere
+inline pixman_color_t PixmanColor(Color32 c) { // 8 bits to pixman's 16, which it cuts back to exactly these
+    return pixman_color_t{static_cast<uint16_t>(c.b * 257), static_cast<uint16_t>(c.g * 257),
+                          static_cast<uint16_t>(c.r * 257), static_cast<uint16_t>(c.a * 257)};
+}
+
 class QuadSourceCache {
 public:
     // Pixels held beyond which the least recently used entries go.
