@@ -11,11 +11,14 @@
 #include "engine/assets/Material.h"
 #include "engine/assets/Shader.h"
 #include "engine/math/Quaternion.h"
+#include "engine/render/Graphics.h"
 #include "engine/render/QuadSourceCache.h"
+#include "engine/render/RenderTexture.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RawImage.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -94,11 +97,13 @@ std::shared_ptr<engine::Sprite> PanelSprite() {
 struct Case {
     const char* name;
     std::function<void()> build;
-    std::function<void()> change; // after a first frame, before the compared ones
+    std::function<void()> change = nullptr;      // after a first frame, before the compared ones
+    std::function<void()> beforeFrame = nullptr; // drawing before each frame, by the path under test
 };
 
 const std::vector<Case>& Cases() {
     static std::shared_ptr<engine::Texture2D> changing;
+    static std::shared_ptr<engine::RenderTexture> target;
     static const std::vector<Case> cases = {
         {"Opaque",
          [] {
@@ -194,6 +199,24 @@ const std::vector<Case>& Cases() {
              Place(canvas, 20, 30, 0.3f, 0.3f)->AddComponent<engine::Image>()->SetColor(Color(1, 0, 0, 1));
          },
          nullptr},
+        {"ClippedByAViewport",
+         [] {
+             auto* inset = PixelCamera(WIDTH, HEIGHT);
+             inset->rect = engine::Rect(0.2f, 0.25f, 0.5f, 0.5f);
+             inset->SetDepth(1);
+             inset->clearFlags = engine::CameraClearFlags::Depth;
+             AddSprite(Picture(engine::FilterMode::Bilinear, true), Vector3(-4, 20, 0))->transform()->SetLocalScale(Vector3(3, 1, 1));
+             AddSprite(Picture(engine::FilterMode::Point), Vector3(40, 30, 0));
+         },
+         nullptr},
+        {"RenderTextureShownByARawImage",
+         [] {
+             target = std::make_shared<engine::RenderTexture>(24, 32);
+             auto* image = Place(OverlayCanvas(), 6, 4, 48, 32)->AddComponent<engine::RawImage>();
+             image->SetTexture(target);
+         },
+         nullptr,
+         [] { engine::Graphics::Blit(Picture(engine::FilterMode::Point, true).get(), target.get()); }},
         {"TextureChangedAfterItWasCached",
          [] {
              changing = Picture(engine::FilterMode::Point);
@@ -218,6 +241,7 @@ protected:
 
     static std::vector<Color32> Frame(bool rasterizerOnly) {
         Compositor::SetRasterizerOnly(rasterizerOnly);
+        if (GetParam().beforeFrame) GetParam().beforeFrame();
         Compositor::RenderScreen();
         Compositor::SetRasterizerOnly(false);
         return Compositor::screenFrame().pixels();
