@@ -77,9 +77,6 @@ public:
         const TextureSampler* main = draw.textures ? &draw.textures->main() : nullptr;
         if (m_kind != ShaderKernelKind::Colored && main && main->texture()) m_sampler = main;
     }
-    ~QuadPass() {
-        if (m_dest) pixman_image_unref(m_dest);
-    }
     QuadPass(const QuadPass&) = delete;
     QuadPass& operator=(const QuadPass&) = delete;
 
@@ -271,9 +268,9 @@ private:
 
     pixman_image_t* Dest() {
         if (!m_dest)
-            m_dest = pixman_image_create_bits(PICTURE_FORMAT, m_target.width(), m_target.height(),
-                                              reinterpret_cast<uint32_t*>(m_target.data()), m_target.width() * 4);
-        return m_dest;
+            m_dest.reset(pixman_image_create_bits(PICTURE_FORMAT, m_target.width(), m_target.height(),
+                                                  reinterpret_cast<uint32_t*>(m_target.data()), m_target.width() * 4));
+        return m_dest.get();
     }
 
     void Fill(pixman_op_t op, Color32 colour) {
@@ -362,28 +359,26 @@ private:
         if (tint32.r == 255 && tint32.g == 255 && tint32.b == 255) {
             // Translucency alone: the texels in a solid alpha, over the target.
             pixman_color_t c = PixmanColor(Color32(0, 0, 0, tint32.a));
-            pixman_image_t* mask = pixman_image_create_solid_fill(&c);
+            PixmanImage mask(pixman_image_create_solid_fill(&c));
             for (const pixman_box32_t& bx : m_boxes)
-                pixman_image_composite32(PIXMAN_OP_OVER, src, mask, dest, bx.x1 + offsetX, bx.y1 + offsetY, 0, 0, bx.x1,
+                pixman_image_composite32(PIXMAN_OP_OVER, src, mask.get(), dest, bx.x1 + offsetX, bx.y1 + offsetY, 0, 0, bx.x1,
                                          bx.y1, bx.x2 - bx.x1, bx.y2 - bx.y1);
-            pixman_image_unref(mask);
             return;
         }
         // A coloured tint multiplies each channel: the texels in the tint as a component-alpha mask make the
         // tinted picture, then that goes over the target. (Over with the mask itself would take the tint's
         // channels for coverage and let the target show through where the tint has no red, say.)
         pixman_color_t c = PixmanColor(Premultiplied(tint));
-        pixman_image_t* mask = pixman_image_create_solid_fill(&c);
-        pixman_image_set_component_alpha(mask, 1);
+        PixmanImage mask(pixman_image_create_solid_fill(&c));
+        pixman_image_set_component_alpha(mask.get(), 1);
         for (const pixman_box32_t& bx : m_boxes) {
             int w = bx.x2 - bx.x1, h = bx.y2 - bx.y1;
-            pixman_image_t* scratch =
-                pixman_image_create_bits(PICTURE_FORMAT, w, h, m_cache.Scratch(static_cast<std::size_t>(w) * h), w * 4);
-            pixman_image_composite32(PIXMAN_OP_SRC, src, mask, scratch, bx.x1 + offsetX, bx.y1 + offsetY, 0, 0, 0, 0, w, h);
-            pixman_image_composite32(PIXMAN_OP_OVER, scratch, nullptr, dest, 0, 0, 0, 0, bx.x1, bx.y1, w, h);
-            pixman_image_unref(scratch);
+            PixmanImage scratch(
+                pixman_image_create_bits(PICTURE_FORMAT, w, h, m_cache.Scratch(static_cast<std::size_t>(w) * h), w * 4));
+            pixman_image_composite32(PIXMAN_OP_SRC, src, mask.get(), scratch.get(), bx.x1 + offsetX, bx.y1 + offsetY, 0,
+                                     0, 0, 0, w, h);
+            pixman_image_composite32(PIXMAN_OP_OVER, scratch.get(), nullptr, dest, 0, 0, 0, 0, bx.x1, bx.y1, w, h);
         }
-        pixman_image_unref(mask);
     }
 
     // True when every texel the boxes sample (with the filter's neighbours) is one colour, inside the texture:
@@ -464,7 +459,7 @@ private:
     ShaderKernelKind m_kind;
     const TextureSampler* m_sampler = nullptr; // none: white texels
     const Source* m_source = nullptr;
-    pixman_image_t* m_dest = nullptr;
+    PixmanImage m_dest;
     RenderContext& m_context;
     QuadSourceCache& m_cache;
     std::function<void()> m_beforeDrawing;
