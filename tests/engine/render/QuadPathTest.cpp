@@ -313,4 +313,17 @@ TEST_F(RenderTest, BilinearEdgeAgainstAClearTexelTakesNoColourFromIt) {
     EXPECT_TRUE(Near(ScreenPixel(10, 6), Color32(175, 0, 0, 255))); // 11/16 red
 }
 
+// A premultiplied copy lives as long as its texture is drawn; once the texture is gone, so is the copy.
+TEST_F(RenderTest, CopiesOfTexturesThatAreGoneAreDropped) {
+    PixelCamera(40, 30);
+    auto* r = AddSprite(Picture(engine::FilterMode::Point), Vector3(2, 2, 0));
+    auto& cache = engine::QuadSourceCache::Current();
+    Compositor::RenderScreen();
+    const std::size_t held = cache.entries();
+    EXPECT_GE(held, 1u);
+    r->sprite = PixelSprite(Picture(engine::FilterMode::Point)); // the first picture goes with its sprite
+    for (int i = 0; i < 600; ++i) Compositor::RenderScreen();
+    EXPECT_EQ(cache.entries(), held);
+}
+
 } // namespace
