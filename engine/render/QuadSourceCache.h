@@ -53,7 +53,7 @@ public:
         int height = 0;
         bool empty = true;   // no pixels: draws as transparent
         bool uniform = false; // every texel is `texel`
-        bool opaque = false;  // every texel is
+        bool opaque = false;  // every texel has alpha 255
         Color32 texel;
         pixman_image_t* premultiplied = nullptr; // set unless empty or uniform
         // The texture's own pixels as they stand, for copies that replace the target; set with premultiplied.
