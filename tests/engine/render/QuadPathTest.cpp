@@ -2,6 +2,7 @@
 // agree within one step.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -209,6 +210,17 @@ const std::vector<Case>& Cases() {
              AddSprite(Picture(engine::FilterMode::Point), Vector3(40, 30, 0));
          },
          nullptr},
+        {"UnderAPerspectiveCamera", // a turned sprite is rasterised, one facing the camera composed
+         [] {
+             engine::Camera::main()->orthographic = false;
+             // The camera sees about x 24..40 and y 18..30 at z = 0.
+             auto* facing = AddSprite(Picture(engine::FilterMode::Point, true), Vector3(25, 19, 0));
+             facing->transform()->SetLocalScale(Vector3(0.375f, 0.375f, 1));
+             auto* turned = AddSprite(Picture(engine::FilterMode::Point, true), Vector3(32, 22, 0));
+             turned->transform()->SetLocalScale(Vector3(0.4f, 0.4f, 1));
+             turned->transform()->SetRotation(engine::Quaternion::Euler(0, 40, 0));
+         },
+         nullptr},
         {"RenderTextureShownByARawImage",
          [] {
              target = std::make_shared<engine::RenderTexture>(24, 32);
@@ -264,6 +276,8 @@ TEST_P(QuadPathTest, AgreesWithTheRasterizerWithinOneStep) {
     std::vector<Color32> reference = Frame(true);
     std::vector<Color32> composed = Frame(false);
     ASSERT_EQ(reference.size(), composed.size());
+    EXPECT_NE(std::count(composed.begin(), composed.end(), composed.front()), std::ptrdiff_t(composed.size()))
+        << "nothing to see";
     if (c.change) {
         EXPECT_NE(reference, before) << "the change shows nowhere";
     }
