@@ -8,7 +8,7 @@ PACKAGES=(
   liblua5.4-dev libcurl4-openssl-dev libssl-dev libcpp-httplib-dev
   libzip-dev liblzma-dev libplist-dev libsqlite3-dev zlib1g-dev
   nlohmann-json3-dev libpng-dev libjpeg-dev
-  libbox2d-dev libbullet-dev
+  libbox2d-dev libbullet-dev libpixman-1-dev
   curl xz-utils zip
 )
 SUDO=()

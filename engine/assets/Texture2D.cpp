@@ -59,6 +59,7 @@ Color Texture2D::GetPixelBilinear(float u, float v) const {
 void Texture2D::SetPixel(int x, int y, const Color& color) {
     if (x < 0 || y < 0 || x >= m_width || y >= m_height) return;
     m_pixels[static_cast<std::size_t>(y) * m_width + x] = Color32(color);
+    ++m_pixelsVersion;
 }
 
 std::vector<Color> Texture2D::GetPixels() const { return GetPixels(0, 0, m_width, m_height); }
@@ -93,6 +94,7 @@ void Texture2D::SetPixels32(const std::vector<Color32>& colors) {
         return;
     }
     m_pixels = colors;
+    ++m_pixelsVersion;
 }
 
 void Texture2D::Apply(bool, bool makeNoLongerReadable) {
@@ -105,6 +107,7 @@ bool Texture2D::Reinitialize(int width, int height) {
     m_width = width;
     m_height = height;
     m_pixels.assign(static_cast<std::size_t>(width) * height, Color32());
+    ++m_pixelsVersion;
     return true;
 }
 
@@ -122,6 +125,7 @@ bool Texture2D::LoadImage(std::string_view bytes, bool markNonReadable, std::str
     }
     if (markNonReadable) isReadable = false;
     ++m_updateCount;
+    ++m_pixelsVersion;
     return true;
 }
 

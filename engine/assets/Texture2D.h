@@ -55,6 +55,9 @@ public:
     // Marks the pixels as final for this frame; renderers compare updateCount to know a texture changed.
     void Apply(bool updateMipmaps = true, bool makeNoLongerReadable = false);
     uint64_t updateCount() const override { return m_updateCount; }
+    // Bumped by every change of the pixels or the size, applied or not, so that copies of them (the drawing
+    // sources the compositor keeps) know when to be made again.
+    uint64_t pixelsVersion() const { return m_pixelsVersion; }
 
     // New size with transparent pixels; false (texture unchanged) for a size out of range.
     bool Reinitialize(int width, int height);
@@ -79,6 +82,7 @@ private:
     TextureFormat m_format = TextureFormat::RGBA32;
     bool m_mipChain = false;
     uint64_t m_updateCount = 0;
+    uint64_t m_pixelsVersion = 0;
     std::vector<Color32> m_pixels; // bottom row first
 };
 

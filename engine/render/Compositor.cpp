@@ -7,6 +7,7 @@
 #include "engine/render/CanvasRenderPass.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ImmediateDraw.h"
+#include "engine/render/QuadSourceCache.h"
 #include "engine/render/Rasterizer.h"
 #include "engine/render/RenderCallbacks.h"
 #include "engine/render/RenderContext.h"
@@ -152,6 +153,7 @@ void RenderOne(Camera& camera) {
 void Compositor::RenderCamera(Camera& camera) {
     RenderContext& ctx = RenderContext::Current();
     ++ctx.renderStamp;
+    QuadSourceCache::Current().NextFrame(ctx.renderStamp);
     CanvasRenderPass::Prepare();
     RenderOne(camera);
 }
@@ -159,6 +161,7 @@ void Compositor::RenderCamera(Camera& camera) {
 void Compositor::RenderScreen() {
     RenderContext& ctx = RenderContext::Current();
     ++ctx.renderStamp;
+    QuadSourceCache::Current().NextFrame(ctx.renderStamp);
     CanvasRenderPass::Prepare();
     PixelBuffer& screen = ctx.screen();
     screen.Fill(Color32(0, 0, 0, 255));
@@ -192,6 +195,10 @@ void Compositor::SetRenderEveryFrame(bool on) {
         ctx.everyFrameHook = 0;
     }
 }
+
+void Compositor::SetRasterizerOnly(bool on) { RenderContext::Current().rasterizerOnly = on; }
+
+bool Compositor::rasterizerOnly() { return RenderContext::Current().rasterizerOnly; }
 
 bool Compositor::renderEveryFrame() {
     Runtime* rt = Runtime::Current();

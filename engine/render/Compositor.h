@@ -27,6 +27,12 @@ public:
     // compose when they want a picture).
     static void SetRenderEveryFrame(bool on);
     static bool renderEveryFrame();
+
+    // Textured quads under an affine map (sprites, interface images, glyphs, blits, ...) are composed through
+    // pixman, other triangles and custom kernels rasterised. With this on, for this runtime, the rasteriser
+    // draws everything: the reference picture the quad path is held to.
+    static void SetRasterizerOnly(bool on);
+    static bool rasterizerOnly();
 };
 
 } // namespace engine

@@ -4,7 +4,9 @@
 
 #include "engine/assets/Material.h"
 #include "engine/render/MaterialTextures.h"
+#include "engine/render/QuadCompositor.h"
 #include "engine/render/Rasterizer.h"
+#include "engine/render/RenderContext.h"
 #include "engine/render/ShaderKernelRegistry.h"
 
 namespace engine {
@@ -37,7 +39,8 @@ void ImmediateDraw::Triangles(PixelBuffer& target, const RectInt& viewport, cons
     draw.material = material;
     draw.textures = &textures;
     draw.materialColor = MaterialColor(material);
-    Rasterizer::DrawTriangles(target, viewport, draw, raster, indices, scissor);
+    if (RenderContext::Current().rasterizerOnly) Rasterizer::DrawTriangles(target, viewport, draw, raster, indices, scissor);
+    else QuadCompositor::DrawTriangles(target, viewport, draw, raster, indices, scissor);
 }
 
 RectInt ImmediateDraw::ViewportOf(const GLState& gl, const PixelBuffer& target) {

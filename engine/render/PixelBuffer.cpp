@@ -1,6 +1,9 @@
 #include "engine/render/PixelBuffer.h"
 
 #include <algorithm>
+#include <cstring>
+
+#include <pixman.h>
 
 namespace engine {
 
@@ -33,18 +36,17 @@ void PixelBuffer::Set(int x, int y, Color32 color) {
     MarkChanged();
 }
 
-void PixelBuffer::Fill(Color32 color) {
-    std::fill(m_pixels.begin(), m_pixels.end(), color);
-    MarkChanged();
-}
+void PixelBuffer::Fill(Color32 color) { Fill(bounds(), color); }
 
 void PixelBuffer::Fill(const RectInt& area, Color32 color) {
     RectInt r = area;
     r.ClampToBounds(bounds());
-    for (int y = r.yMin(); y < r.yMax(); ++y) {
-        Color32* row = m_pixels.data() + static_cast<std::size_t>(y) * m_width;
-        std::fill(row + r.xMin(), row + r.xMax(), color);
-    }
+    if (r.width <= 0 || r.height <= 0) return;
+    // pixman's fill runs at memory speed.
+    std::uint32_t word;
+    static_assert(sizeof(word) == sizeof(Color32));
+    std::memcpy(&word, &color, sizeof(word));
+    pixman_fill(reinterpret_cast<std::uint32_t*>(m_pixels.data()), m_width, 32, r.x, r.y, r.width, r.height, word);
     MarkChanged();
 }
 

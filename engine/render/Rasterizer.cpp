@@ -7,6 +7,7 @@
 #include "engine/render/MaterialTextures.h"
 #include "engine/render/ShaderKernel.h"
 #include "engine/render/TextureSampler.h"
+#include "engine/render/TriangleCoverage.h"
 
 namespace engine {
 namespace {
@@ -42,19 +43,6 @@ int ClipPolygon(const RasterVertex* in, int count, RasterVertex* out, Dist dist)
 
 bool Finite(const Vector4& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.w); }
 
-// Positions snap to 1/256 pixel so that edge tests are exact integers: a pixel centre on an edge shared by two
-// triangles is then given to exactly one of them.
-constexpr int SUBPIXEL_BITS = 8;
-constexpr std::int64_t ONE = std::int64_t(1) << SUBPIXEL_BITS;
-constexpr float COORDINATE_LIMIT = 4194304.0f; // 2^22 pixels keeps every product inside 64 bits
-
-std::int64_t Snap(float v) {
-    return static_cast<std::int64_t>(std::llround(std::clamp(v, -COORDINATE_LIMIT, COORDINATE_LIMIT) * ONE));
-}
-
-// Shared edges belong to the triangle on whose bottom or left side they lie.
-bool OwnsEdge(std::int64_t dx, std::int64_t dy) { return dy < 0 || (dy == 0 && dx > 0); }
-
 struct Coverage {
     PixelBuffer& target;
     RectInt clip; // viewport within the buffer
@@ -62,36 +50,10 @@ struct Coverage {
 
 template <class Shade>
 void FillTriangle(const Coverage& cov, ScreenVertex v0, ScreenVertex v1, ScreenVertex v2, Shade& shade) {
-    std::int64_t X[3] = {Snap(v0.x), Snap(v1.x), Snap(v2.x)};
-    std::int64_t Y[3] = {Snap(v0.y), Snap(v1.y), Snap(v2.y)};
-    std::int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (Y[1] - Y[0]) * (X[2] - X[0]);
-    if (area == 0) return;
-    if (area < 0) {
-        std::swap(v1, v2);
-        std::swap(X[1], X[2]);
-        std::swap(Y[1], Y[2]);
-        area = -area;
-    }
-    std::int64_t minX = std::min({X[0], X[1], X[2]}), maxX = std::max({X[0], X[1], X[2]});
-    std::int64_t minY = std::min({Y[0], Y[1], Y[2]}), maxY = std::max({Y[0], Y[1], Y[2]});
-    int x0 = static_cast<int>(std::max<std::int64_t>(cov.clip.xMin(), minX >> SUBPIXEL_BITS));
-    int x1 = static_cast<int>(std::min<std::int64_t>(cov.clip.xMax() - 1, (maxX + ONE - 1) >> SUBPIXEL_BITS));
-    int y0 = static_cast<int>(std::max<std::int64_t>(cov.clip.yMin(), minY >> SUBPIXEL_BITS));
-    int y1 = static_cast<int>(std::min<std::int64_t>(cov.clip.yMax() - 1, (maxY + ONE - 1) >> SUBPIXEL_BITS));
-    if (x0 > x1 || y0 > y1) return;
-
-    // Edge i runs between the two vertices other than i: E(p) = A (p.x - a.x) + B (p.y - a.y), positive inside.
-    std::int64_t A[3], B[3], AX[3], AY[3];
-    bool own[3];
-    for (int i = 0; i < 3; ++i) {
-        int a = (i + 1) % 3, b = (i + 2) % 3;
-        A[i] = -(Y[b] - Y[a]);
-        B[i] = X[b] - X[a];
-        AX[i] = X[a];
-        AY[i] = Y[a];
-        own[i] = OwnsEdge(X[b] - X[a], Y[b] - Y[a]);
-    }
-    const double invArea = 1.0 / static_cast<double>(area);
+    TriangleCoverage tri;
+    if (!tri.Setup({v0.x, v1.x, v2.x}, {v0.y, v1.y, v2.y}, cov.clip)) return;
+    if (tri.swapped()) std::swap(v1, v2);
+    const double invArea = 1.0 / static_cast<double>(tri.area());
     const float du1 = v1.u - v0.u, du2 = v2.u - v0.u, dv1 = v1.v - v0.v, dv2 = v2.v - v0.v;
     const float dr1 = v1.r - v0.r, dr2 = v2.r - v0.r, dg1 = v1.g - v0.g, dg2 = v2.g - v0.g;
     const float db1 = v1.b - v0.b, db2 = v2.b - v0.b, da1 = v1.a - v0.a, da2 = v2.a - v0.a;
@@ -100,24 +62,19 @@ void FillTriangle(const Coverage& cov, ScreenVertex v0, ScreenVertex v1, ScreenV
     const Color flatColor(v0.r, v0.g, v0.b, v0.a);
     const int width = cov.target.width();
     Color32* pixels = cov.target.data();
+    const std::int64_t step1 = tri.Step(1), step2 = tri.Step(2);
 
-    for (int y = y0; y <= y1; ++y) {
-        std::int64_t py = static_cast<std::int64_t>(y) * ONE + ONE / 2;
-        std::int64_t px = static_cast<std::int64_t>(x0) * ONE + ONE / 2;
-        std::int64_t e[3], step[3];
-        for (int i = 0; i < 3; ++i) {
-            e[i] = A[i] * (px - AX[i]) + B[i] * (py - AY[i]);
-            step[i] = A[i] * ONE;
-        }
+    for (int y = tri.firstRow(); y <= tri.lastRow(); ++y) {
+        int begin, end;
+        tri.Row(y, begin, end);
+        if (begin >= end) continue;
+        std::int64_t e1 = tri.Edge(1, begin, y), e2 = tri.Edge(2, begin, y);
         Color32* row = pixels + static_cast<std::size_t>(y) * width;
-        for (int x = x0; x <= x1; ++x, e[0] += step[0], e[1] += step[1], e[2] += step[2]) {
-            if (!(e[0] > 0 || (e[0] == 0 && own[0]))) continue;
-            if (!(e[1] > 0 || (e[1] == 0 && own[1]))) continue;
-            if (!(e[2] > 0 || (e[2] == 0 && own[2]))) continue;
+        for (int x = begin; x < end; ++x, e1 += step1, e2 += step2) {
             // Weights of vertices 1 and 2; attributes as a0 + w1 (a1 - a0) + w2 (a2 - a0), so that an attribute
             // equal at all three corners comes out exactly.
-            float w1 = static_cast<float>(static_cast<double>(e[1]) * invArea);
-            float w2 = static_cast<float>(static_cast<double>(e[2]) * invArea);
+            float w1 = static_cast<float>(static_cast<double>(e1) * invArea);
+            float w2 = static_cast<float>(static_cast<double>(e2) * invArea);
             if (!affine) {
                 float q0 = (1.0f - w1 - w2) * v0.iw, q1 = w1 * v1.iw, q2 = w2 * v2.iw;
                 float sum = q0 + q1 + q2;
@@ -137,10 +94,7 @@ void FillTriangle(const Coverage& cov, ScreenVertex v0, ScreenVertex v1, ScreenV
 
 ScreenVertex Project(const RasterVertex& v, const RectInt& vp) {
     ScreenVertex s;
-    float iw = 1.0f / v.clip.w;
-    s.x = static_cast<float>(vp.x) + (v.clip.x * iw + 1.0f) * 0.5f * static_cast<float>(vp.width);
-    s.y = static_cast<float>(vp.y) + (v.clip.y * iw + 1.0f) * 0.5f * static_cast<float>(vp.height);
-    s.iw = iw;
+    TriangleCoverage::ToPixels(v.clip, vp, s.x, s.y, s.iw);
     s.u = v.uv.x;
     s.v = v.uv.y;
     s.r = v.color.r;

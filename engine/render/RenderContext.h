@@ -41,6 +41,8 @@ public:
     uint64_t renderStamp = 0;
     int everyFrameHook = 0;
     Ref<Camera> currentCamera;
+    bool rasterizerOnly = false; // Compositor::SetRasterizerOnly
+    uint64_t quadsComposed = 0;  // quads drawn through pixman
 
 private:
     Ref<RenderTexture> m_active;

@@ -10,7 +10,7 @@
 namespace engine {
 
 TextureSampler::TextureSampler(const Texture* texture, const Vector2& scale, const Vector2& offset)
-    : m_scale(scale), m_offset(offset) {
+    : m_texture(texture), m_scale(scale), m_offset(offset) {
     if (!texture) return;
     if (!PixelsOf(texture, m_pixels, m_width, m_height)) {
         // A texture that holds nothing draws as transparent, not as white.
@@ -24,12 +24,19 @@ TextureSampler::TextureSampler(const Texture* texture, const Vector2& scale, con
 }
 
 bool TextureSampler::PixelsOf(const Texture* texture, const Color32*& pixels, int& width, int& height) {
+    std::uint64_t version;
+    return PixelsOf(texture, pixels, width, height, version);
+}
+
+bool TextureSampler::PixelsOf(const Texture* texture, const Color32*& pixels, int& width, int& height,
+                              std::uint64_t& version) {
     if (!texture) return false;
     if (auto* t2 = dynamic_cast<const Texture2D*>(texture)) {
         if (t2->pixels().empty()) return false;
         pixels = t2->pixels().data();
         width = t2->width();
         height = t2->height();
+        version = t2->pixelsVersion();
         return true;
     }
     if (auto* rt = dynamic_cast<const RenderTexture*>(texture)) {
@@ -38,6 +45,7 @@ bool TextureSampler::PixelsOf(const Texture* texture, const Color32*& pixels, in
         pixels = buffer->data();
         width = buffer->width();
         height = buffer->height();
+        version = buffer->updateCount();
         return true;
     }
     if (auto* cam = dynamic_cast<const WebCamTexture*>(texture)) {
@@ -46,6 +54,7 @@ bool TextureSampler::PixelsOf(const Texture* texture, const Color32*& pixels, in
         pixels = feed.data();
         width = cam->width();
         height = cam->height();
+        version = cam->updateCount();
         return true;
     }
     return false;

@@ -33,6 +33,11 @@ public:
     int width() const { return m_width; }
     int height() const { return m_height; }
     bool bilinear() const { return m_bilinear; }
+    // The texture sampled (none: white samples) and the material's transform of its coordinates.
+    const Texture* texture() const { return m_texture; }
+    const Vector2& scale() const { return m_scale; }
+    const Vector2& offset() const { return m_offset; }
+    TextureWrapMode wrap() const { return m_wrap; }
 
     inline Color Sample(float u, float v) const;
     Color Sample(const Vector2& uv) const { return Sample(uv.x, uv.y); }
@@ -46,6 +51,10 @@ public:
 
     // The pixels a texture holds now; false for a kind without pixels or an empty texture.
     static bool PixelsOf(const Texture* texture, const Color32*& pixels, int& width, int& height);
+    // The same with a count that changes whenever the pixels do (with the pointer and the size it tells whether
+    // a copy of them is current).
+    static bool PixelsOf(const Texture* texture, const Color32*& pixels, int& width, int& height,
+                         std::uint64_t& version);
 
     // Byte channel to float, as Color32 converts.
     static float ToFloat(std::uint8_t channel) { return detail::BYTE_TO_FLOAT[channel]; }
@@ -62,6 +71,7 @@ private:
         return static_cast<float>(i) > f ? i - 1 : i;
     }
 
+    const Texture* m_texture = nullptr;
     const Color32* m_pixels = nullptr;
     int m_width = 0;
     int m_height = 0;

@@ -113,8 +113,8 @@ TEST_F(CompositorTest, TranslucentSpriteBlendsOverWhatIsBelow) {
     b->sortingOrder = 1;
     b->color = Color(1, 1, 1, 0.5f);
     Compositor::RenderScreen();
-    EXPECT_EQ(ScreenPixel(12, 12), Color32(128, 0, 128, 255)); // half blue over red
-    EXPECT_EQ(ScreenPixel(17, 17), Color32(0, 0, 128, 255));   // half blue over black
+    EXPECT_TRUE(Near(ScreenPixel(12, 12), Color32(128, 0, 128, 255))); // half blue over red
+    EXPECT_TRUE(Near(ScreenPixel(17, 17), Color32(0, 0, 128, 255)));   // half blue over black
 }
 
 TEST_F(CompositorTest, OverlayCanvasIsDrawnOverEveryCamera) {

@@ -79,6 +79,15 @@ inline engine::Camera* PixelCamera(int width, int height, engine::Color clearTo 
 
 inline engine::Color32 ScreenPixel(int x, int y) { return engine::Compositor::screenFrame().Get(x, y); }
 
+// Every channel within one step: blending in bytes (the quad path) may round a half the other way than
+// blending in floats (the rasteriser).
+inline ::testing::AssertionResult Near(engine::Color32 actual, engine::Color32 expected) {
+    auto off = [](int a, int b) { return a > b + 1 || b > a + 1; };
+    if (off(actual.r, expected.r) || off(actual.g, expected.g) || off(actual.b, expected.b) || off(actual.a, expected.a))
+        return ::testing::AssertionFailure() << actual << " is not within one step of " << expected;
+    return ::testing::AssertionSuccess();
+}
+
 // Keeps the console quiet and gives each test its own runtime.
 class RenderTest : public ::testing::Test {
 protected:
