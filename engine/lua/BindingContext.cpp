@@ -180,6 +180,8 @@ ClassInfo& BindingContext::Declare(int slot, std::type_index type, const std::st
     lua_newtable(L);
     lua_pushcfunction(L, &BoxGc);
     lua_setfield(L, -2, "__gc");
+    lua_pushboolean(L, 0); // scripts see no metatable, so they neither reach the hooks nor change them
+    lua_setfield(L, -2, "__metatable");
     info->metatable = luaL_ref(L, LUA_REGISTRYINDEX);
 
     if (slot >= static_cast<int>(m_bySlot.size())) m_bySlot.resize(slot + 1, nullptr);
@@ -418,6 +420,30 @@ void BindingContext::DetachEvents() {
     for (auto& [event, link] : m_events)
         if (link.alive()) link.detach(m_life.get());
     m_events.clear();
+}
+
+void BindingContext::CarryTraceback(lua_State* L, int idx, const std::string& traceback) {
+    if (traceback.empty()) return;
+    lua_pushvalue(L, idx);
+    if (m_carriedMessage == LUA_NOREF) {
+        m_carriedMessage = luaL_ref(L, LUA_REGISTRYINDEX);
+    } else {
+        lua_rawseti(L, LUA_REGISTRYINDEX, m_carriedMessage);
+    }
+    m_carriedTraceback = traceback;
+}
+
+bool BindingContext::TakeCarriedTraceback(lua_State* L, int idx, std::string& traceback) {
+    if (m_carriedTraceback.empty()) return false;
+    lua_rawgeti(L, LUA_REGISTRYINDEX, m_carriedMessage);
+    const bool same = lua_rawequal(L, idx, -1);
+    lua_pop(L, 1);
+    if (!same) return false;
+    traceback = std::move(m_carriedTraceback);
+    m_carriedTraceback.clear();
+    lua_pushnil(L);
+    lua_rawseti(L, LUA_REGISTRYINDEX, m_carriedMessage);
+    return true;
 }
 
 void PushObject(lua_State* L, engine::Object* object, std::shared_ptr<void> keep) {

@@ -74,6 +74,15 @@ public:
 
     std::vector<LuaModuleLoader>& Loaders() { return m_loaders; }
 
+    // Set once the interpreter starts closing: finalizers then run, and nothing may hook itself to C++.
+    bool Closing() const { return m_closing; }
+    void SetClosing() { m_closing = true; }
+
+    // A Lua error re-raised from C++ (its message at idx) keeps the traceback it had when first raised: the
+    // message handler takes it back when it sees that same message.
+    void CarryTraceback(lua_State* L, int idx, const std::string& traceback);
+    bool TakeCarriedTraceback(lua_State* L, int idx, std::string& traceback);
+
 private:
     void CreateBuiltins();
     void LinkClasses(lua_State* L);
@@ -94,6 +103,9 @@ private:
     };
     std::unordered_map<const void*, EventLink> m_events;
     std::vector<LuaModuleLoader> m_loaders;
+    bool m_closing = false;
+    int m_carriedMessage = LUA_NOREF;
+    std::string m_carriedTraceback;
 };
 
 // C++ values owned by Lua (callables, overload sets): a userdata whose __gc runs the destructor.

@@ -83,11 +83,28 @@ LuaState::LuaState() {
     }
 }
 
-LuaState::~LuaState() { Close(); }
+LuaState::~LuaState() {
+    if (m_L && InsideOwnCall()) {
+        // Freeing an interpreter that is still running would pull its stack away under it: leak it instead.
+        Log::Error("a Lua interpreter was destroyed from inside one of its own calls; it is left open");
+        m_life->alive = false;
+        m_life->L = nullptr;
+        static_cast<void>(m_bindings.release());
+        return;
+    }
+    Close();
+}
+
+bool LuaState::InsideOwnCall() const {
+    lua_Debug ar;
+    return m_L && lua_getstack(m_L, 0, &ar) != 0;
+}
 
 void LuaState::Close() {
     if (!m_L) return;
+    if (InsideOwnCall()) throw std::logic_error("cannot close the Lua interpreter from inside one of its own calls");
     m_bindings->DetachEvents();
+    m_bindings->SetClosing();
     m_life->alive = false;
     lua_close(m_L);
     m_L = nullptr;

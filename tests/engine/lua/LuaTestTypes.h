@@ -166,10 +166,34 @@ public:
     explicit Counter(int start = 0) : value(start) {}
     int value;
     void Increment() { ++value; }
+    // Runs a script callback in the middle of a method, then goes on using the object.
+    int During(const std::function<void()>& f) {
+        value += 1;
+        if (f) f();
+        return ++value;
+    }
     static void Bind(ClassBuilder<Counter>& c) {
         c.Constructor<int>();
         c.Field("value", &Counter::value);
         c.Method("Increment", &Counter::Increment);
+        c.Method("During", &Counter::During);
+    }
+};
+
+// A value type with an event of its own: the event lives inside the Lua copy.
+struct Signal {
+    int fired = 0;
+    engine::Event<int> onFire;
+    void Fire(int v) {
+        ++fired;
+        onFire(v);
+    }
+    static void Bind(ClassBuilder<Signal>& c) {
+        c.ValueType();
+        c.Constructor<>();
+        c.ReadOnlyField("fired", &Signal::fired);
+        c.Method("Fire", &Signal::Fire);
+        c.Event("onFire", &Signal::onFire);
     }
 };
 
