@@ -446,7 +446,17 @@ bool BindingContext::TakeCarriedTraceback(lua_State* L, int idx, std::string& tr
     return true;
 }
 
-void PushObject(lua_State* L, engine::Object* object, std::shared_ptr<void> keep) {
+void BindingContext::AccountHeld(lua_State* L, std::size_t bytes) {
+    constexpr std::size_t STEP_BYTES = 64 * 1024;
+    m_heldDebt += bytes;
+    if (m_heldDebt < STEP_BYTES) return;
+    const int kilobytes = static_cast<int>(std::min<std::size_t>(m_heldDebt / 1024, 1u << 20));
+    m_heldDebt -= static_cast<std::size_t>(kilobytes) * 1024;
+    // Only while the collector runs: a script that stopped it keeps it stopped, and a finalizer cannot step it.
+    if (lua_gc(L, LUA_GCISRUNNING) == 1) lua_gc(L, LUA_GCSTEP, kilobytes);
+}
+
+void PushObject(lua_State* L, engine::Object* object, std::shared_ptr<void> keep, std::size_t heldBytes) {
     if (!object || !object->Life()->alive) {
         lua_pushnil(L);
         return;
@@ -471,6 +481,7 @@ void PushObject(lua_State* L, engine::Object* object, std::shared_ptr<void> keep
     box->cls = cls;
     box->ptr = cls->fromObject(object);
     box->ref = engine::Ref<engine::Object>(object);
+    const bool asset = keep != nullptr;
     box->keep = std::move(keep);
     box->destroy = &DestroyBox<ObjectBox>;
     lua_rawgeti(L, LUA_REGISTRYINDEX, cls->metatable);
@@ -478,9 +489,10 @@ void PushObject(lua_State* L, engine::Object* object, std::shared_ptr<void> keep
     lua_pushvalue(L, -1);
     lua_rawseti(L, -3, id);
     lua_remove(L, -2);
+    if (asset && heldBytes) ctx->AccountHeld(L, heldBytes);
 }
 
-void PushShared(lua_State* L, const ClassInfo* cls, void* ptr, std::shared_ptr<void> sp) {
+void PushShared(lua_State* L, const ClassInfo* cls, void* ptr, std::shared_ptr<void> sp, std::size_t heldBytes) {
     BindingContext* ctx = BindingContext::From(L);
     lua_rawgeti(L, LUA_REGISTRYINDEX, ctx->ObjectCacheRef());
     lua_pushlightuserdata(L, ptr);
@@ -505,6 +517,7 @@ void PushShared(lua_State* L, const ClassInfo* cls, void* ptr, std::shared_ptr<v
     lua_pushvalue(L, -2);
     lua_rawset(L, -4);
     lua_remove(L, -2);
+    if (heldBytes) ctx->AccountHeld(L, heldBytes);
 }
 
 } // namespace engine::lua

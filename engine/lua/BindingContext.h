@@ -74,6 +74,10 @@ public:
 
     std::vector<LuaModuleLoader>& Loaders() { return m_loaders; }
 
+    // Tells the collector of C++ memory that a new userdata holds (see HeldBytes): the collector runs as if that
+    // much had been allocated in Lua, in steps of a few dozen KiB.
+    void AccountHeld(lua_State* L, std::size_t bytes);
+
     // Set once the interpreter starts closing: finalizers then run, and nothing may hook itself to C++.
     bool Closing() const { return m_closing; }
     void SetClosing() { m_closing = true; }
@@ -104,6 +108,7 @@ private:
     std::unordered_map<const void*, EventLink> m_events;
     std::vector<LuaModuleLoader> m_loaders;
     bool m_closing = false;
+    std::size_t m_heldDebt = 0;
     int m_carriedMessage = LUA_NOREF;
     std::string m_carriedTraceback;
 };
@@ -133,9 +138,11 @@ T* GcObjectAt(lua_State* L, int idx) {
 }
 
 // Pushes an engine object (nil when null or destroyed); the same object gives the same userdata.
-void PushObject(lua_State* L, engine::Object* object, std::shared_ptr<void> keep = {});
+// heldBytes counts for assets (kept alive by keep) only.
+void PushObject(lua_State* L, engine::Object* object, std::shared_ptr<void> keep = {}, std::size_t heldBytes = 0);
 // Pushes a plain object shared with C++; the same object gives the same userdata while it is alive in Lua.
-void PushShared(lua_State* L, const ClassInfo* cls, void* ptr, std::shared_ptr<void> sp);
+// heldBytes is the C++ memory the object holds, told to the collector when a new userdata is made.
+void PushShared(lua_State* L, const ClassInfo* cls, void* ptr, std::shared_ptr<void> sp, std::size_t heldBytes = 0);
 // Pushes the table at a dotted path of the globals ("A.B.C"), creating missing tables; raises when a part of
 // the path holds something else.
 void PushGlobalPath(lua_State* L, const std::string& dottedName);

@@ -139,5 +139,20 @@ TEST_F(LuaTest, AnErrorCrossingCppManyTimesKeepsItsMessageAndTraceback) {
     )");
 }
 
+// Temporaries that hold much C++ memory in small userdata are collected as they pile up: the collector is told
+// what each holds. Without that, 3000 blobs of 64 KiB would all be alive before the first cycle ends.
+TEST_F(LuaTest, TheCollectorSeesTheMemoryThatUserdataHold) {
+    Blob::live = Blob::peak = 0;
+    Run("for i = 1, 3000 do local b = Blob() end");
+    EXPECT_LT(Blob::peak, 300);
+    state.FullCollect();
+    EXPECT_EQ(Blob::live, 0);
+    // A script that stops the collector keeps it stopped.
+    Blob::peak = 0;
+    Run("collectgarbage('stop') for i = 1, 100 do local b = Blob() end");
+    EXPECT_EQ(Blob::live, 100);
+    Run("collectgarbage('restart')");
+}
+
 } // namespace
 } // namespace luatest

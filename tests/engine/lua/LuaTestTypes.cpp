@@ -81,6 +81,7 @@ engine::lua::ClassList& LuaTest::Classes() {
             .Add<Picture>("Picture")
             .Add<Counter>("Counter")
             .Add<Signal>("Signal")
+            .Add<Blob>("Blob")
             .Add<Probe>("Probe")
             .Extend<engine::Object>([](ClassBuilder<engine::Object>& c) {
                 c.Method("Describe", [](const engine::Object& o) { return "object " + o.name; });

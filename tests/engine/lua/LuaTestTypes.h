@@ -1,5 +1,6 @@
 #pragma once
 // Small classes bound the way engine and system classes are, and a fixture with an interpreter that has them.
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -195,6 +196,19 @@ struct Signal {
         c.Method("Fire", &Signal::Fire);
         c.Event("onFire", &Signal::onFire);
     }
+};
+
+// A plain object holding a large buffer, which it tells the collector of; counts the live ones.
+struct Blob {
+    std::vector<char> bytes = std::vector<char>(64 * 1024);
+    static inline int live = 0;
+    static inline int peak = 0;
+    Blob() { Born(); }
+    Blob(const Blob& other) : bytes(other.bytes) { Born(); }
+    ~Blob() { --live; }
+    static void Born() { peak = std::max(peak, ++live); }
+    friend std::size_t HeldBytes(const Blob& b) { return sizeof(Blob) + b.bytes.capacity(); }
+    static void Bind(ClassBuilder<Blob>& c) { c.Constructor<>(); }
 };
 
 // Static functions with overloads and value round trips.
