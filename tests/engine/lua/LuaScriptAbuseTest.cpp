@@ -139,6 +139,30 @@ TEST_F(LuaTest, AnErrorCrossingCppManyTimesKeepsItsMessageAndTraceback) {
     )");
 }
 
+TEST_F(LuaTest, ChunksRunOnlyFromSourceAndInTheirOwnInterpreter) {
+    engine::LuaState other;
+    engine::LuaTable foreign = other.NewTable();
+    engine::LuaCallResult r = state.DoString("x = 1", "env", foreign);
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.error.find("another interpreter"), std::string::npos) << r.error;
+    EXPECT_FALSE(state.Load("return 1", "env", foreign).ok);
+
+    // A precompiled chunk is refused, however it arrives.
+    engine::LuaCallResult dumped = Run("return string.dump(function() return 42 end)");
+    std::optional<std::string> bytes = dumped.Get<std::string>();
+    ASSERT_TRUE(bytes.has_value());
+    r = state.DoString(*bytes, "binary");
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.error.find("binary"), std::string::npos) << r.error;
+    EXPECT_FALSE(state.Load(*bytes, "binary").ok);
+    state.AddModuleLoader([&](const std::string& name) -> std::optional<engine::LuaChunk> {
+        if (name != "dumped") return std::nullopt;
+        return engine::LuaChunk{*bytes, "dumped.lua"};
+    });
+    std::string error = Fail("require('dumped')");
+    EXPECT_NE(error.find("binary"), std::string::npos) << error;
+}
+
 // Temporaries that hold much C++ memory in small userdata are collected as they pile up: the collector is told
 // what each holds. Without that, 3000 blobs of 64 KiB would all be alive before the first cycle ends.
 TEST_F(LuaTest, TheCollectorSeesTheMemoryThatUserdataHold) {
