@@ -446,6 +446,10 @@ bool BindingContext::TakeCarriedTraceback(lua_State* L, int idx, std::string& tr
     return true;
 }
 
+void BindingContext::CheckNotClosing(lua_State* L) {
+    if (From(L)->Closing()) luaL_error(L, "cannot hand a C++ value to Lua: the interpreter is closing");
+}
+
 void BindingContext::AccountHeld(lua_State* L, std::size_t bytes) {
     constexpr std::size_t STEP_BYTES = 64 * 1024;
     m_heldDebt += bytes;
@@ -475,6 +479,7 @@ void PushObject(lua_State* L, engine::Object* object, std::shared_ptr<void> keep
     }
     lua_pop(L, 1);
     ClassInfo* cls = ctx->ResolveObject(object);
+    BindingContext::CheckNotClosing(L);
     void* mem = lua_newuserdatauv(L, sizeof(ObjectBox), 0);
     auto* box = new (mem) ObjectBox();
     box->kind = BoxKind::Object;
@@ -504,6 +509,7 @@ void PushShared(lua_State* L, const ClassInfo* cls, void* ptr, std::shared_ptr<v
         }
     }
     lua_pop(L, 1);
+    BindingContext::CheckNotClosing(L);
     void* mem = lua_newuserdatauv(L, sizeof(SharedBox), 0);
     auto* box = new (mem) SharedBox();
     box->kind = BoxKind::Shared;

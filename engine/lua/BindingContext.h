@@ -81,6 +81,9 @@ public:
     // Set once the interpreter starts closing: finalizers then run, and nothing may hook itself to C++.
     bool Closing() const { return m_closing; }
     void SetClosing() { m_closing = true; }
+    // Raises a Lua error while the interpreter closes: a userdata made then would never be finalized, and the
+    // C++ value in it would leak.
+    static void CheckNotClosing(lua_State* L);
 
     // A Lua error re-raised from C++ (its message at idx) keeps the traceback it had when first raised: the
     // message handler takes it back when it sees that same message.
@@ -125,6 +128,7 @@ struct GcHolder : GcHeader {
 };
 template <class T, class... A>
 T* NewGcObject(lua_State* L, A&&... args) {
+    BindingContext::CheckNotClosing(L);
     void* mem = lua_newuserdatauv(L, sizeof(GcHolder<T>), 0);
     auto* holder = new (mem) GcHolder<T>(std::forward<A>(args)...);
     holder->destroy = [](GcHeader* h) { static_cast<GcHolder<T>*>(h)->~GcHolder<T>(); };
@@ -153,6 +157,7 @@ template <class T, class... A>
 ValueBox<T>* NewValueBox(lua_State* L, const ClassInfo* cls, int userValues, A&&... args) {
     static_assert(alignof(ValueBox<T>) <= alignof(void*) || alignof(ValueBox<T>) <= 8,
                   "over-aligned types cannot live in Lua userdata");
+    BindingContext::CheckNotClosing(L);
     void* mem = lua_newuserdatauv(L, sizeof(ValueBox<T>), userValues);
     auto* box = new (mem) ValueBox<T>(std::forward<A>(args)...);
     box->kind = BoxKind::Value;

@@ -90,6 +90,7 @@ int ToString(lua_State* L) {
 
 void PushEventProxy(lua_State* L, std::unique_ptr<EventProxyBase> proxy, int pinIndex) {
     if (pinIndex) pinIndex = lua_absindex(L, pinIndex);
+    BindingContext::CheckNotClosing(L);
     void* mem = lua_newuserdatauv(L, sizeof(EventBox), 1);
     new (mem) EventBox{EVENT_MAGIC, proxy.release()};
     lua_rawgeti(L, LUA_REGISTRYINDEX, BindingContext::From(L)->EventMetaRef());

@@ -1,5 +1,5 @@
 // Settling a value promise from a pool thread: the first settlement wins even when the main thread settles it
-// before the queued one arrives, and a settlement queued after its runtime is gone goes nowhere, safely.
+// before the queued one arrives, and a settlement after its runtime is gone happens at once, as without a runtime.
 #include <gtest/gtest.h>
 
 #include <future>
@@ -53,9 +53,8 @@ TEST(PromiseAcrossThreads, ASettlementAfterItsRuntimeIsGoneDoesNotCrash) {
     OnPool([copy] { copy.Reject(PromiseError("late")); });
     Runtime next;
     next.Step(1.0f / 60);
-    // Whatever became of it, the rejection that came second did not count.
-    EXPECT_FALSE(copy.IsRejected());
-    EXPECT_TRUE(value == 0 || value == 9);
+    EXPECT_TRUE(copy.IsResolved());
+    EXPECT_EQ(value, 9);
 }
 
 } // namespace
