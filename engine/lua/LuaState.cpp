@@ -45,6 +45,25 @@ int Searcher(lua_State* L) {
     return 1;
 }
 
+// load() as scripts see it compiles source text only, whatever mode it is asked for: Lua does not check
+// precompiled chunks, and a crafted one can corrupt the interpreter.
+int LoadTextOnly(lua_State* L) {
+    const int n = lua_gettop(L);
+    if (n < 3) lua_settop(L, 3); // an absent env (argument 4) must stay absent
+    lua_pushliteral(L, "t");
+    lua_replace(L, 3);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+    return lua_gettop(L);
+}
+
+void InstallTextOnlyLoad(lua_State* L) {
+    lua_getglobal(L, "load");
+    lua_pushcclosure(L, &LoadTextOnly, 1);
+    lua_setglobal(L, "load");
+}
+
 void InstallSearcher(lua_State* L) {
     lua_getglobal(L, "package");
     lua_getfield(L, -1, "searchers");
@@ -73,6 +92,7 @@ LuaState::LuaState() {
         m_L,
         [this](lua_State* L) {
             luaL_openlibs(L);
+            InstallTextOnlyLoad(L);
             InstallSearcher(L);
             m_bindings->BuildPending(L);
         },

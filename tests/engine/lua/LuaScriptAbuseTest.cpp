@@ -161,6 +161,18 @@ TEST_F(LuaTest, ChunksRunOnlyFromSourceAndInTheirOwnInterpreter) {
     });
     std::string error = Fail("require('dumped')");
     EXPECT_NE(error.find("binary"), std::string::npos) << error;
+    Run(R"(
+        local bytes = string.dump(function() return 42 end)
+        for _, mode in ipairs({"b", "bt"}) do
+            local f, err = load(bytes, "dumped", mode)
+            assert(f == nil and err:find("binary"), tostring(err))
+        end
+        assert(load(bytes) == nil)
+        assert(load("return 1 + 1")() == 2)
+        assert(load("return x", "with env", "bt", {x = 3})() == 3)
+        local parts = {"return ", "7"}
+        assert(load(function() return table.remove(parts, 1) end)() == 7)
+    )");
 }
 
 // Temporaries that hold much C++ memory in small userdata are collected as they pile up: the collector is told
