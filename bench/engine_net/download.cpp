@@ -1,6 +1,7 @@
 // Downloads a 64 MiB file over loopback from the test server with the platform HTTP client (streamed reads into
-// memory) and with the curl command-line tool in the same run, then prints how our throughput compares with
-// curl's. The goal is a ratio of at least 0.9.
+// memory), with the engine's web request (the whole body in its download handler) and with the curl command-line
+// tool in the same run, then prints how each of ours compares with curl's throughput. The goal is a ratio of at
+// least 0.9.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -16,6 +17,8 @@
 #include <vector>
 
 #include "engine/net/HttpClientRequest.h"
+#include "engine/net/WebRequest.h"
+#include "engine/net/WebRequestDriver.h"
 #include "engine/runtime/Log.h"
 #include "tools/testserver/lib/TestServer.h"
 
@@ -56,6 +59,7 @@ Fixture& Shared() {
 // Seconds per download of each contender over every repetition, for the summary.
 std::vector<double> g_ourSeconds;
 std::vector<double> g_curlSeconds;
+std::vector<double> g_webSeconds;
 
 double Median(std::vector<double> values) {
     if (values.empty()) return 0;
@@ -119,6 +123,19 @@ void BM_PlatformClient(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * FILE_SIZE));
 }
 
+void BM_WebRequest(benchmark::State& state) {
+    auto& fixture = Shared();
+    for (auto _ : state) {
+        auto begin = std::chrono::steady_clock::now();
+        auto request = engine::WebRequest::Get(fixture.url);
+        request->SendWebRequest();
+        while (!request->isDone) engine::WebRequestDriver::Instance().Wait(std::chrono::milliseconds(10));
+        g_webSeconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
+        if (request->downloadHandler.Size() != FILE_SIZE) state.SkipWithError("the download was incomplete");
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * FILE_SIZE));
+}
+
 void BM_CurlTool(benchmark::State& state) {
     auto& fixture = Shared();
     const std::string command = "curl --silent --fail --output /dev/null '" + fixture.url + "'";
@@ -133,6 +150,7 @@ void BM_CurlTool(benchmark::State& state) {
 
 // Alternated and repeated, so that neither contender profits from a warmer moment of the machine.
 BENCHMARK(BM_PlatformClient)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8)->Repetitions(3);
+BENCHMARK(BM_WebRequest)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8)->Repetitions(3);
 BENCHMARK(BM_CurlTool)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8)->Repetitions(3);
 
 } // namespace
@@ -150,5 +168,9 @@ int main(int argc, char** argv) {
                     curl, g_ourSeconds.size(), g_curlSeconds.size());
         std::printf("throughput ratio (ours / curl): %.2f  (goal: at least 0.90)\n", ours / curl);
     }
+    const double webMedian = Median(g_webSeconds);
+    if (webMedian > 0 && curlMedian > 0)
+        std::printf("web request throughput ratio (web request / curl): %.2f  (goal: at least 0.90)\n",
+                    curlMedian / webMedian);
     return 0;
 }

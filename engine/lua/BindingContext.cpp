@@ -180,6 +180,8 @@ ClassInfo& BindingContext::Declare(int slot, std::type_index type, const std::st
     lua_newtable(L);
     lua_pushcfunction(L, &BoxGc);
     lua_setfield(L, -2, "__gc");
+    lua_pushboolean(L, 0); // scripts see no metatable, so they neither reach the hooks nor change them
+    lua_setfield(L, -2, "__metatable");
     info->metatable = luaL_ref(L, LUA_REGISTRYINDEX);
 
     if (slot >= static_cast<int>(m_bySlot.size())) m_bySlot.resize(slot + 1, nullptr);
@@ -420,7 +422,45 @@ void BindingContext::DetachEvents() {
     m_events.clear();
 }
 
-void PushObject(lua_State* L, engine::Object* object, std::shared_ptr<void> keep) {
+void BindingContext::CarryTraceback(lua_State* L, int idx, const std::string& traceback) {
+    if (traceback.empty()) return;
+    lua_pushvalue(L, idx);
+    if (m_carriedMessage == LUA_NOREF) {
+        m_carriedMessage = luaL_ref(L, LUA_REGISTRYINDEX);
+    } else {
+        lua_rawseti(L, LUA_REGISTRYINDEX, m_carriedMessage);
+    }
+    m_carriedTraceback = traceback;
+}
+
+bool BindingContext::TakeCarriedTraceback(lua_State* L, int idx, std::string& traceback) {
+    if (m_carriedTraceback.empty()) return false;
+    lua_rawgeti(L, LUA_REGISTRYINDEX, m_carriedMessage);
+    const bool same = lua_rawequal(L, idx, -1);
+    lua_pop(L, 1);
+    if (!same) return false;
+    traceback = std::move(m_carriedTraceback);
+    m_carriedTraceback.clear();
+    lua_pushnil(L);
+    lua_rawseti(L, LUA_REGISTRYINDEX, m_carriedMessage);
+    return true;
+}
+
+void BindingContext::CheckNotClosing(lua_State* L) {
+    if (From(L)->Closing()) luaL_error(L, "cannot hand a C++ value to Lua: the interpreter is closing");
+}
+
+void BindingContext::AccountHeld(lua_State* L, std::size_t bytes) {
+    constexpr std::size_t STEP_BYTES = 64 * 1024;
+    m_heldDebt += bytes;
+    if (m_heldDebt < STEP_BYTES) return;
+    const int kilobytes = static_cast<int>(std::min<std::size_t>(m_heldDebt / 1024, 1u << 20));
+    m_heldDebt -= static_cast<std::size_t>(kilobytes) * 1024;
+    // Only while the collector runs: a script that stopped it keeps it stopped, and a finalizer cannot step it.
+    if (lua_gc(L, LUA_GCISRUNNING) == 1) lua_gc(L, LUA_GCSTEP, kilobytes);
+}
+
+void PushObject(lua_State* L, engine::Object* object, std::shared_ptr<void> keep, std::size_t heldBytes) {
     if (!object || !object->Life()->alive) {
         lua_pushnil(L);
         return;
@@ -439,12 +479,14 @@ void PushObject(lua_State* L, engine::Object* object, std::shared_ptr<void> keep
     }
     lua_pop(L, 1);
     ClassInfo* cls = ctx->ResolveObject(object);
+    BindingContext::CheckNotClosing(L);
     void* mem = lua_newuserdatauv(L, sizeof(ObjectBox), 0);
     auto* box = new (mem) ObjectBox();
     box->kind = BoxKind::Object;
     box->cls = cls;
     box->ptr = cls->fromObject(object);
     box->ref = engine::Ref<engine::Object>(object);
+    const bool asset = keep != nullptr;
     box->keep = std::move(keep);
     box->destroy = &DestroyBox<ObjectBox>;
     lua_rawgeti(L, LUA_REGISTRYINDEX, cls->metatable);
@@ -452,9 +494,10 @@ void PushObject(lua_State* L, engine::Object* object, std::shared_ptr<void> keep
     lua_pushvalue(L, -1);
     lua_rawseti(L, -3, id);
     lua_remove(L, -2);
+    if (asset && heldBytes) ctx->AccountHeld(L, heldBytes);
 }
 
-void PushShared(lua_State* L, const ClassInfo* cls, void* ptr, std::shared_ptr<void> sp) {
+void PushShared(lua_State* L, const ClassInfo* cls, void* ptr, std::shared_ptr<void> sp, std::size_t heldBytes) {
     BindingContext* ctx = BindingContext::From(L);
     lua_rawgeti(L, LUA_REGISTRYINDEX, ctx->ObjectCacheRef());
     lua_pushlightuserdata(L, ptr);
@@ -466,6 +509,7 @@ void PushShared(lua_State* L, const ClassInfo* cls, void* ptr, std::shared_ptr<v
         }
     }
     lua_pop(L, 1);
+    BindingContext::CheckNotClosing(L);
     void* mem = lua_newuserdatauv(L, sizeof(SharedBox), 0);
     auto* box = new (mem) SharedBox();
     box->kind = BoxKind::Shared;
@@ -479,6 +523,7 @@ void PushShared(lua_State* L, const ClassInfo* cls, void* ptr, std::shared_ptr<v
     lua_pushvalue(L, -2);
     lua_rawset(L, -4);
     lua_remove(L, -2);
+    if (heldBytes) ctx->AccountHeld(L, heldBytes);
 }
 
 } // namespace engine::lua

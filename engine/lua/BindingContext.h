@@ -74,6 +74,22 @@ public:
 
     std::vector<LuaModuleLoader>& Loaders() { return m_loaders; }
 
+    // Tells the collector of C++ memory that a new userdata holds (see HeldBytes): the collector runs as if that
+    // much had been allocated in Lua, in steps of a few dozen KiB.
+    void AccountHeld(lua_State* L, std::size_t bytes);
+
+    // Set once the interpreter starts closing: finalizers then run, and nothing may hook itself to C++.
+    bool Closing() const { return m_closing; }
+    void SetClosing() { m_closing = true; }
+    // Raises a Lua error while the interpreter closes: a userdata made then would never be finalized, and the
+    // C++ value in it would leak.
+    static void CheckNotClosing(lua_State* L);
+
+    // A Lua error re-raised from C++ (its message at idx) keeps the traceback it had when first raised: the
+    // message handler takes it back when it sees that same message.
+    void CarryTraceback(lua_State* L, int idx, const std::string& traceback);
+    bool TakeCarriedTraceback(lua_State* L, int idx, std::string& traceback);
+
 private:
     void CreateBuiltins();
     void LinkClasses(lua_State* L);
@@ -94,6 +110,10 @@ private:
     };
     std::unordered_map<const void*, EventLink> m_events;
     std::vector<LuaModuleLoader> m_loaders;
+    bool m_closing = false;
+    std::size_t m_heldDebt = 0;
+    int m_carriedMessage = LUA_NOREF;
+    std::string m_carriedTraceback;
 };
 
 // C++ values owned by Lua (callables, overload sets): a userdata whose __gc runs the destructor.
@@ -108,6 +128,7 @@ struct GcHolder : GcHeader {
 };
 template <class T, class... A>
 T* NewGcObject(lua_State* L, A&&... args) {
+    BindingContext::CheckNotClosing(L);
     void* mem = lua_newuserdatauv(L, sizeof(GcHolder<T>), 0);
     auto* holder = new (mem) GcHolder<T>(std::forward<A>(args)...);
     holder->destroy = [](GcHeader* h) { static_cast<GcHolder<T>*>(h)->~GcHolder<T>(); };
@@ -121,9 +142,11 @@ T* GcObjectAt(lua_State* L, int idx) {
 }
 
 // Pushes an engine object (nil when null or destroyed); the same object gives the same userdata.
-void PushObject(lua_State* L, engine::Object* object, std::shared_ptr<void> keep = {});
+// heldBytes counts for assets (kept alive by keep) only.
+void PushObject(lua_State* L, engine::Object* object, std::shared_ptr<void> keep = {}, std::size_t heldBytes = 0);
 // Pushes a plain object shared with C++; the same object gives the same userdata while it is alive in Lua.
-void PushShared(lua_State* L, const ClassInfo* cls, void* ptr, std::shared_ptr<void> sp);
+// heldBytes is the C++ memory the object holds, told to the collector when a new userdata is made.
+void PushShared(lua_State* L, const ClassInfo* cls, void* ptr, std::shared_ptr<void> sp, std::size_t heldBytes = 0);
 // Pushes the table at a dotted path of the globals ("A.B.C"), creating missing tables; raises when a part of
 // the path holds something else.
 void PushGlobalPath(lua_State* L, const std::string& dottedName);
@@ -134,6 +157,7 @@ template <class T, class... A>
 ValueBox<T>* NewValueBox(lua_State* L, const ClassInfo* cls, int userValues, A&&... args) {
     static_assert(alignof(ValueBox<T>) <= alignof(void*) || alignof(ValueBox<T>) <= 8,
                   "over-aligned types cannot live in Lua userdata");
+    BindingContext::CheckNotClosing(L);
     void* mem = lua_newuserdatauv(L, sizeof(ValueBox<T>), userValues);
     auto* box = new (mem) ValueBox<T>(std::forward<A>(args)...);
     box->kind = BoxKind::Value;

@@ -3,6 +3,7 @@
 // bound value can be recognised and cast without knowing its C++ type: a copy (value types and lists), a
 // shared object (plain classes held by std::shared_ptr) or an engine object (held by a handle, optionally
 // also kept alive by a std::shared_ptr when it is an asset).
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -58,6 +59,15 @@ inline BoxHeader* ToBox(lua_State* L, int idx) {
 // True when the box holds an engine object that has been destroyed.
 inline bool IsDeadObject(const BoxHeader* box) {
     return box->kind == BoxKind::Object && !static_cast<const ObjectBox*>(box)->Get();
+}
+
+// The C++ memory a bound value holds outside its userdata: told to the collector when the value enters Lua, so
+// that temporaries holding much are collected in time rather than by the count of their small userdata. A class
+// that owns large buffers declares its own `std::size_t HeldBytes(const T&)` beside it (found by argument-dependent
+// lookup); the default is the object itself.
+template <class T>
+std::size_t HeldBytes(const T&) {
+    return sizeof(T);
 }
 
 template <class T>

@@ -372,7 +372,9 @@ template <class T>
 void PushListView(lua_State* L, ListView<T> view, int pinIndex) {
     if (pinIndex) pinIndex = lua_absindex(L, pinIndex);
     const ClassInfo* cls = ListClass<T>(L);
+    const std::size_t held = view.Shared() ? view.Shared()->capacity() * sizeof(T) : 0;
     NewValueBox<ListView<T>>(L, cls, 1, std::move(view));
+    if (held) BindingContext::From(L)->AccountHeld(L, held);
     if (pinIndex) {
         lua_pushvalue(L, pinIndex);
         lua_setiuservalue(L, -2, 1);

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "engine/lua/Metamethods.h"
+
 namespace engine::lua {
 namespace {
 
@@ -20,6 +22,8 @@ EventProxyBase* CheckProxy(lua_State* L, int idx) {
 
 void AddTo(lua_State* L, EventProxyBase* proxy, int fnIndex) {
     luaL_checktype(L, fnIndex, LUA_TFUNCTION);
+    if (BindingContext::From(L)->Closing())
+        luaL_error(L, "cannot add a handler to event '%s': the Lua interpreter is closing", proxy->Name().c_str());
     if (!proxy->Alive()) luaL_error(L, "the owner of event '%s' has been destroyed", proxy->Name().c_str());
     Guard(L, [&] {
         proxy->Add(L, fnIndex);
@@ -67,6 +71,7 @@ int Minus(lua_State* L) {
 }
 
 int Collect(lua_State* L) {
+    CheckCalledByCollector(L);
     auto* box = static_cast<EventBox*>(lua_touserdata(L, 1));
     if (box && box->magic == EVENT_MAGIC) {
         delete box->proxy;
@@ -85,6 +90,7 @@ int ToString(lua_State* L) {
 
 void PushEventProxy(lua_State* L, std::unique_ptr<EventProxyBase> proxy, int pinIndex) {
     if (pinIndex) pinIndex = lua_absindex(L, pinIndex);
+    BindingContext::CheckNotClosing(L);
     void* mem = lua_newuserdatauv(L, sizeof(EventBox), 1);
     new (mem) EventBox{EVENT_MAGIC, proxy.release()};
     lua_rawgeti(L, LUA_REGISTRYINDEX, BindingContext::From(L)->EventMetaRef());
@@ -114,6 +120,8 @@ int CreateEventMetatable(lua_State* L) {
     luaL_setfuncs(L, meta, 0);
     lua_pushstring(L, "Event");
     lua_setfield(L, -2, "__name");
+    lua_pushboolean(L, 0);
+    lua_setfield(L, -2, "__metatable");
     return luaL_ref(L, LUA_REGISTRYINDEX);
 }
 

@@ -45,6 +45,25 @@ int Searcher(lua_State* L) {
     return 1;
 }
 
+// load() as scripts see it compiles source text only, whatever mode it is asked for: Lua does not check
+// precompiled chunks, and a crafted one can corrupt the interpreter.
+int LoadTextOnly(lua_State* L) {
+    const int n = lua_gettop(L);
+    if (n < 3) lua_settop(L, 3); // an absent env (argument 4) must stay absent
+    lua_pushliteral(L, "t");
+    lua_replace(L, 3);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+    return lua_gettop(L);
+}
+
+void InstallTextOnlyLoad(lua_State* L) {
+    lua_getglobal(L, "load");
+    lua_pushcclosure(L, &LoadTextOnly, 1);
+    lua_setglobal(L, "load");
+}
+
 void InstallSearcher(lua_State* L) {
     lua_getglobal(L, "package");
     lua_getfield(L, -1, "searchers");
@@ -73,6 +92,7 @@ LuaState::LuaState() {
         m_L,
         [this](lua_State* L) {
             luaL_openlibs(L);
+            InstallTextOnlyLoad(L);
             InstallSearcher(L);
             m_bindings->BuildPending(L);
         },
@@ -83,11 +103,28 @@ LuaState::LuaState() {
     }
 }
 
-LuaState::~LuaState() { Close(); }
+LuaState::~LuaState() {
+    if (m_L && InsideOwnCall()) {
+        // Freeing an interpreter that is still running would pull its stack away under it: leak it instead.
+        Log::Error("a Lua interpreter was destroyed from inside one of its own calls; it is left open");
+        m_life->alive = false;
+        m_life->L = nullptr;
+        static_cast<void>(m_bindings.release());
+        return;
+    }
+    Close();
+}
+
+bool LuaState::InsideOwnCall() const {
+    lua_Debug ar;
+    return m_L && lua_getstack(m_L, 0, &ar) != 0;
+}
 
 void LuaState::Close() {
     if (!m_L) return;
+    if (InsideOwnCall()) throw std::logic_error("cannot close the Lua interpreter from inside one of its own calls");
     m_bindings->DetachEvents();
+    m_bindings->SetClosing();
     m_life->alive = false;
     lua_close(m_L);
     m_L = nullptr;

@@ -3,8 +3,9 @@
 // in protected mode (success, or the error's message and traceback), handles on its globals, and garbage
 // collection steps. Closing is idempotent and also happens in the destructor; from then on every handle into
 // the interpreter is a harmless no-op and the event handlers its scripts added are removed.
-// An interpreter and its handles belong to one thread. Close it from C++ code that is not itself running
-// inside one of its calls.
+// An interpreter and its handles belong to one thread. Closing it from inside one of its own calls (a handler,
+// a chunk, a coroutine) is refused: Close throws std::logic_error, which a script sees as a Lua error. While it
+// closes, finalizers still run but can no longer add event handlers.
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -69,6 +70,7 @@ public:
     std::size_t MemoryBytes() const;
 
 private:
+    bool InsideOwnCall() const;
     LuaCallResult LoadChunk(std::string_view code, const std::string& chunkName, const LuaTable& env) const;
 
     lua_State* m_L = nullptr;

@@ -83,7 +83,18 @@ int InstanceNewIndex(lua_State* L) {
     return luaL_error(L, "%s has no member '%s' to set", ClassNameOf(L, 1), KeyText(L, 2));
 }
 
+bool CalledByCollector(lua_State* L) {
+    lua_Debug ar;
+    if (!lua_getstack(L, 0, &ar) || !lua_getinfo(L, "n", &ar)) return false;
+    return ar.namewhat && std::strcmp(ar.namewhat, "metamethod") == 0 && ar.name && std::strcmp(ar.name, "__gc") == 0;
+}
+
+void CheckCalledByCollector(lua_State* L) {
+    if (!CalledByCollector(L)) luaL_error(L, "the collection hook is run only by the collector");
+}
+
 int BoxGc(lua_State* L) {
+    CheckCalledByCollector(L);
     auto* box = static_cast<BoxHeader*>(lua_touserdata(L, 1));
     if (box && lua_rawlen(L, 1) >= sizeof(BoxHeader) && box->magic == BOX_MAGIC && box->destroy) {
         auto destroy = box->destroy;
@@ -159,6 +170,7 @@ int ClassToString(lua_State* L) {
 }
 
 int GcCollect(lua_State* L) {
+    CheckCalledByCollector(L);
     auto* holder = static_cast<GcHeader*>(lua_touserdata(L, 1));
     if (holder && holder->destroy) {
         auto destroy = holder->destroy;

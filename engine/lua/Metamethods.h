@@ -23,4 +23,10 @@ int ClassToString(lua_State* L);
 // __gc of userdata that own a C++ value (GcHolder).
 int GcCollect(lua_State* L);
 
+// True when the running C function was called by the collector as a finalizer. A script that reaches a
+// collection hook (through the debug library) and calls it by hand is refused with a Lua error, so no object
+// is destroyed while it is still reachable, let alone in use.
+bool CalledByCollector(lua_State* L);
+void CheckCalledByCollector(lua_State* L);
+
 } // namespace engine::lua

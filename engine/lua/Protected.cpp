@@ -1,5 +1,8 @@
 #include "engine/lua/Protected.h"
 
+#include <cxxabi.h>
+#include <exception>
+
 #include "engine/lua/BindingContext.h"
 #include "engine/lua/LuaRef.h"
 
@@ -48,16 +51,40 @@ int ProtectedTrampoline(lua_State* L) {
 
 } // namespace
 
+void RaiseCurrentException(lua_State* L) {
+    try {
+        throw;
+    } catch (const engine::LuaError& e) {
+        lua_pushstring(L, e.what());
+        BindingContext::From(L)->CarryTraceback(L, -1, e.traceback);
+    } catch (const std::exception& e) {
+        luaL_where(L, 1);
+        lua_pushstring(L, e.what());
+        lua_concat(L, 2);
+    } catch (...) {
+        const std::type_info* type = abi::__cxa_current_exception_type();
+        luaL_where(L, 1);
+        lua_pushfstring(L, "C++ exception of type %s", type ? TypeName(*type).c_str() : "unknown");
+        lua_concat(L, 2);
+    }
+    lua_error(L);
+    __builtin_unreachable();
+}
+
 int MessageHandler(lua_State* L) {
     const char* message;
     int type = lua_type(L, 1);
     if (type == LUA_TSTRING || type == LUA_TNUMBER) message = lua_tostring(L, 1);
     else if (luaL_callmeta(L, 1, "__tostring") && lua_type(L, -1) == LUA_TSTRING) message = lua_tostring(L, -1);
     else message = lua_pushfstring(L, "(error object is a %s value)", luaL_typename(L, 1));
+    // A message that came back through C++ keeps the traceback of where it was first raised.
+    std::string carried;
+    const bool hasCarried = type == LUA_TSTRING && BindingContext::From(L)->TakeCarriedTraceback(L, 1, carried);
     lua_createtable(L, 3, 0);
     lua_pushstring(L, message);
     lua_rawseti(L, -2, 1);
-    luaL_traceback(L, L, nullptr, 1);
+    if (hasCarried) lua_pushlstring(L, carried.data(), carried.size());
+    else luaL_traceback(L, L, nullptr, 1);
     lua_rawseti(L, -2, 2);
     lua_pushlightuserdata(L, const_cast<char*>(&ERROR_TAG));
     lua_rawseti(L, -2, 3);

@@ -1,7 +1,6 @@
 #pragma once
 // Protected execution: every call from C++ into Lua goes through here, so a Lua error never escapes as a
 // panic, and every C++ exception raised inside a C function called by Lua becomes a Lua error.
-#include <exception>
 #include <string>
 #include <utility>
 
@@ -33,15 +32,22 @@ bool RunProtected(lua_State* L, F&& body, std::string* error = nullptr) {
         L, [](lua_State* S, void* d) { (*static_cast<Fn*>(d))(S); }, &body, error);
 }
 
-// Runs the body of a C function; a C++ exception it throws becomes a Lua error carrying what().
-// Lua's own errors pass through untouched (they are not std::exception), so nothing here swallows them.
+// Raises the C++ exception being handled as a Lua error; call it only from inside a catch block. A LuaError
+// (a Lua error that came back through C++) keeps its message and its original traceback; any other exception
+// gets the caller's position and its what(), or its type's name when it is not a std::exception.
+[[noreturn]] void RaiseCurrentException(lua_State* L);
+
+// Runs the body of a C function; every C++ exception it throws becomes a Lua error with a message.
+// Lua's own errors are thrown as a pointer to its jump buffer: they pass through untouched.
 template <class Body>
 int Guard(lua_State* L, Body&& body) {
     try {
         return body();
-    } catch (const std::exception& e) {
-        // luaL_error copies the text before it throws, and leaving a handler by a new exception is sound.
-        return luaL_error(L, "%s", e.what());
+    } catch (void*) {
+        throw;
+    } catch (...) {
+        // Raising from inside a handler is sound: the new exception leaves it cleanly.
+        RaiseCurrentException(L);
     }
 }
 

@@ -257,11 +257,11 @@ struct Stack<std::shared_ptr<T>> {
         U* raw = const_cast<U*>(p.get());
         std::shared_ptr<void> keep(p, raw);
         if constexpr (std::is_base_of_v<engine::Object, U>) {
-            PushObject(L, raw, std::move(keep));
+            PushObject(L, raw, std::move(keep), HeldBytes(*raw));
         } else {
             const ClassInfo* cls = BindingContext::From(L)->Find<U>();
             if (!cls) RaiseUnbound(L, typeid(U));
-            PushShared(L, cls, raw, std::move(keep));
+            PushShared(L, cls, raw, std::move(keep), HeldBytes(*raw));
         }
     }
 };

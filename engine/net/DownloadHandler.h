@@ -19,6 +19,8 @@ public:
     std::size_t Size() const { return m_bytes.size(); }
 
     void Append(const char* data, std::size_t size) { m_bytes.append(data, size); }
+    // Makes room for a body of the given size up front (it may still grow past it).
+    void Reserve(std::size_t size) { m_bytes.reserve(size); }
     void Clear() { m_bytes.clear(); }
 
 private:

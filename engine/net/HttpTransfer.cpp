@@ -14,7 +14,6 @@ namespace engine {
 namespace {
 
 // Large receive buffers keep the number of callbacks per megabyte low on fast links.
-constexpr long RECEIVE_BUFFER_BYTES = 256 * 1024;
 
 bool IsRedirectStatus(int status) {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
@@ -197,26 +196,18 @@ CURL* HttpTransfer::OpenHandle(std::string& error) {
             return nullptr;
         }
     }
-    m_easy = curl_easy_init();
-    if (!m_easy) {
+    CURL* h = m_curl.Open(m_currentUrl, "http,https");
+    if (!h) {
         error = "Out of memory for a new connection";
         return nullptr;
     }
-    CURL* h = m_easy;
-    curl_easy_setopt(h, CURLOPT_URL, m_currentUrl.c_str());
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, m_errorBuffer);
     curl_easy_setopt(h, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
-    curl_easy_setopt(h, CURLOPT_BUFFERSIZE, RECEIVE_BUFFER_BYTES);
     curl_easy_setopt(h, CURLOPT_TCP_NODELAY, 1L);
     curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L); // redirects are followed here, so each hop is seen
     curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &HttpTransfer::HeaderCallback);
     curl_easy_setopt(h, CURLOPT_HEADERDATA, this);
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &HttpTransfer::WriteCallback);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, this);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!m_options.caFile.empty()) curl_easy_setopt(h, CURLOPT_CAINFO, m_options.caFile.c_str());
     if (m_options.timeout.count() > 0)
         curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m_options.timeout.count()));
@@ -224,38 +215,12 @@ CURL* HttpTransfer::OpenHandle(std::string& error) {
         curl_easy_setopt(h, CURLOPT_FORBID_REUSE, 1L);
         curl_easy_setopt(h, CURLOPT_FRESH_CONNECT, 1L);
     }
-
-    const std::string& method = m_options.method;
-    if (method == "GET") {
-        curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
-    } else if (method == "HEAD") {
-        curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
-    } else {
-        if (method != "POST") curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, method.c_str());
-        curl_easy_setopt(h, CURLOPT_POSTFIELDS, m_options.body.data());
-        curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(m_options.body.size()));
-    }
-
-    for (const auto& [name, value] : m_options.headers.Entries()) {
-        std::string line = value.empty() ? name + ";" : name + ": " + value;
-        m_headerList = curl_slist_append(m_headerList, line.c_str());
-    }
-    // curl would otherwise wait for a "100 Continue" before larger bodies.
-    m_headerList = curl_slist_append(m_headerList, "Expect:");
-    curl_easy_setopt(h, CURLOPT_HTTPHEADER, m_headerList);
+    m_curl.SetMethod(m_options.method, m_options.body, true);
+    m_curl.SetHeaders(m_options.headers);
     return h;
 }
 
-void HttpTransfer::CloseHandle() {
-    if (m_easy) {
-        curl_easy_cleanup(m_easy);
-        m_easy = nullptr;
-    }
-    if (m_headerList) {
-        curl_slist_free_all(m_headerList);
-        m_headerList = nullptr;
-    }
-}
+void HttpTransfer::CloseHandle() { m_curl.Close(); }
 
 std::optional<std::chrono::steady_clock::time_point> HttpTransfer::ResponseDeadline() const {
     if (m_headersDone || m_options.timeout.count() <= 0) return {};
@@ -358,7 +323,7 @@ size_t HttpTransfer::OnBody(const char* data, size_t size) {
 HttpTransfer::Outcome HttpTransfer::OnDone(CURLcode code) {
     if (m_redirecting && code == CURLE_OK) {
         char* location = nullptr;
-        curl_easy_getinfo(m_easy, CURLINFO_REDIRECT_URL, &location);
+        curl_easy_getinfo(m_curl.Get(), CURLINFO_REDIRECT_URL, &location);
         if (location && *location) {
             m_currentUrl = location;
             ++m_redirectCount;
@@ -366,8 +331,8 @@ HttpTransfer::Outcome HttpTransfer::OnDone(CURLcode code) {
             m_building.Clear();
             m_status = 0;
             m_reason.clear();
-            m_errorBuffer[0] = 0;
-            curl_easy_setopt(m_easy, CURLOPT_URL, m_currentUrl.c_str());
+            m_curl.ClearError();
+            curl_easy_setopt(m_curl.Get(), CURLOPT_URL, m_currentUrl.c_str());
             return Outcome::FollowRedirect;
         }
         FailResponse(HttpClientError::ProtocolViolation, "The server redirected to an address that cannot be used");
@@ -407,9 +372,9 @@ void HttpTransfer::OnResponseTimeout() {
 }
 
 void HttpTransfer::Describe(CURLcode code, HttpClientError& error, std::string& text) const {
-    std::string detail = m_errorBuffer[0] ? m_errorBuffer : curl_easy_strerror(code);
+    std::string detail = m_curl.ErrorText(code);
     long osError = 0;
-    if (m_easy) curl_easy_getinfo(m_easy, CURLINFO_OS_ERRNO, &osError);
+    if (m_curl.Get()) curl_easy_getinfo(m_curl.Get(), CURLINFO_OS_ERRNO, &osError);
     switch (code) {
     case CURLE_UNSUPPORTED_PROTOCOL:
     case CURLE_URL_MALFORMAT:

@@ -14,6 +14,7 @@
 
 #include <curl/curl.h>
 
+#include "engine/net/CurlEasy.h"
 #include "engine/net/HttpClientError.h"
 #include "engine/net/HttpHeaders.h"
 
@@ -59,7 +60,7 @@ public:
 
     // --- the I/O thread ---
     CURL* OpenHandle(std::string& error);
-    CURL* Handle() const { return m_easy; }
+    CURL* Handle() const { return m_curl.Get(); }
     enum class Outcome { Finished, FollowRedirect };
     Outcome OnDone(CURLcode code);
     void OnResponseTimeout();
@@ -86,9 +87,7 @@ private:
     const HttpTransferOptions m_options;
 
     // The I/O thread's own state.
-    CURL* m_easy = nullptr;
-    curl_slist* m_headerList = nullptr;
-    char m_errorBuffer[CURL_ERROR_SIZE] = {};
+    CurlEasy m_curl;
     std::string m_currentUrl;
     int m_redirectCount = 0;
     bool m_redirecting = false;

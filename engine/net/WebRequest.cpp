@@ -21,10 +21,8 @@ DecoderSlot& Decoder() {
     return slot;
 }
 
-size_t WriteBody(char* data, size_t size, size_t count, void* user) {
-    static_cast<DownloadHandler*>(user)->Append(data, size * count);
-    return size * count;
-}
+// Room made up front for a body that announces its length; a larger one still arrives, growing as it comes.
+constexpr std::uint64_t MAX_BODY_RESERVE = 512ull << 20;
 
 std::string Lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -36,6 +34,10 @@ std::string Lower(std::string text) {
 
 // curl's callbacks need plain functions; these forward to the request's private members.
 struct WebRequestCallbacks {
+    static size_t Body(char* data, size_t size, size_t count, void* user) {
+        // Answering fewer bytes than given ends the transfer with a write error.
+        return static_cast<WebRequest*>(user)->OnBody(data, size * count) ? size * count : 0;
+    }
     static size_t Header(char* data, size_t size, size_t count, void* user) {
         static_cast<WebRequest*>(user)->OnHeaderLine(data, size * count);
         return size * count;
@@ -136,61 +138,45 @@ CURL* WebRequest::OpenHandle(std::string& failure) {
         failure = "Cannot connect to destination host: unsupported address \"" + url + "\"";
         return nullptr;
     }
-    m_easy = curl_easy_init();
-    if (!m_easy) {
+    CURL* h = m_curl.Open(url, "http,https,file");
+    if (!h) {
         failure = "Out of memory for a new request";
         return nullptr;
     }
-    CURL* h = m_easy;
-    curl_easy_setopt(h, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https,file");
+    m_bodySized = false;
     curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, m_errorBuffer);
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &WriteBody);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &downloadHandler);
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &WebRequestCallbacks::Body);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, this);
     curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &WebRequestCallbacks::Header);
     curl_easy_setopt(h, CURLOPT_HEADERDATA, this);
     curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &WebRequestCallbacks::Progress);
     curl_easy_setopt(h, CURLOPT_XFERINFODATA, this);
     curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
     if (timeout > 0) curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout) * 1000L);
     int limit = redirectLimit < 0 ? DEFAULT_REDIRECT_LIMIT : redirectLimit;
     curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, limit > 0 ? 1L : 0L);
     curl_easy_setopt(h, CURLOPT_MAXREDIRS, static_cast<long>(limit));
-
-    if (method == "GET") {
-        curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
-    } else if (method == "HEAD") {
-        curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
-    } else {
-        if (method != "POST") curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, method.c_str());
-        if (m_hasUploadData || method == "POST") {
-            curl_easy_setopt(h, CURLOPT_POSTFIELDS, m_uploadData.data());
-            curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(m_uploadData.size()));
-        }
-    }
-    curl_slist* list = nullptr;
-    for (const auto& [name, value] : m_requestHeaders.Entries()) {
-        std::string line = value.empty() ? name + ";" : name + ": " + value;
-        list = curl_slist_append(list, line.c_str());
-    }
-    list = curl_slist_append(list, "Expect:");
-    m_headerList = list;
-    curl_easy_setopt(h, CURLOPT_HTTPHEADER, list);
+    m_curl.SetMethod(method, m_uploadData, m_hasUploadData || method == "POST");
+    m_curl.SetHeaders(m_requestHeaders);
     return h;
 }
 
-void WebRequest::ReleaseHandle() {
-    if (m_easy) {
-        curl_easy_cleanup(m_easy);
-        m_easy = nullptr;
-    }
-    if (m_headerList) {
-        curl_slist_free_all(m_headerList);
-        m_headerList = nullptr;
+void WebRequest::ReleaseHandle() { m_curl.Close(); }
+
+bool WebRequest::OnBody(const char* data, std::size_t size) {
+    try {
+        if (!m_bodySized) {
+            // The first bytes of the final answer: its announced length is known now (after any redirect).
+            m_bodySized = true;
+            curl_off_t length = -1;
+            if (curl_easy_getinfo(m_curl.Get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length > 0)
+                downloadHandler.Reserve(static_cast<std::size_t>(
+                    std::min<std::uint64_t>(static_cast<std::uint64_t>(length), MAX_BODY_RESERVE)));
+        }
+        downloadHandler.Append(data, size);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false; // reported as CURLE_WRITE_ERROR
     }
 }
 
@@ -223,9 +209,9 @@ void WebRequest::OnProgress(double downloadTotal, double downloadNow, double upl
 
 void WebRequest::OnFinished(CURLcode code) {
     long status = 0;
-    curl_easy_getinfo(m_easy, CURLINFO_RESPONSE_CODE, &status);
+    curl_easy_getinfo(m_curl.Get(), CURLINFO_RESPONSE_CODE, &status);
     responseCode = status;
-    std::string detail = m_errorBuffer[0] ? std::string(m_errorBuffer) : std::string(curl_easy_strerror(code));
+    std::string detail = m_curl.ErrorText(code);
     ReleaseHandle();
 
     if (code != CURLE_OK) {
@@ -243,6 +229,7 @@ void WebRequest::OnFinished(CURLcode code) {
         case CURLE_PARTIAL_FILE:
         case CURLE_RECV_ERROR: text = "Body cut short"; break;
         case CURLE_GOT_NOTHING: text = "Received no data in response"; break;
+        case CURLE_WRITE_ERROR: text = "Out of memory for the body"; break;
         default: break;
         }
         Finish(WebRequestResult::ConnectionError, text.empty() ? detail : text + ": " + detail);

@@ -17,6 +17,7 @@
 #include <curl/curl.h>
 
 #include "engine/lua/BindFwd.h"
+#include "engine/net/CurlEasy.h"
 #include "engine/net/DownloadHandler.h"
 #include "engine/net/HttpHeaders.h"
 #include "engine/net/WebRequestResult.h"
@@ -95,6 +96,7 @@ private:
     // Called by the driver on the main thread.
     CURL* OpenHandle(std::string& failure);
     void OnHeaderLine(const char* data, std::size_t size);
+    bool OnBody(const char* data, std::size_t size);
     void OnProgress(double downloadTotal, double downloadNow, double uploadTotal, double uploadNow);
     void OnFinished(CURLcode code);
     void Finish(WebRequestResult finalResult, const std::string& errorText);
@@ -107,9 +109,8 @@ private:
     std::string m_statusLine;
     bool m_isTexture = false;
     std::shared_ptr<Object> m_texture;
-    CURL* m_easy = nullptr;
-    curl_slist* m_headerList = nullptr;
-    char m_errorBuffer[CURL_ERROR_SIZE] = {};
+    CurlEasy m_curl;
+    bool m_bodySized = false; // room for the announced body has been made
 };
 
 } // namespace engine

@@ -42,10 +42,10 @@ bool WebRequestDriver::Add(std::shared_ptr<WebRequest> request, std::string& fai
 }
 
 void WebRequestDriver::Remove(WebRequest& request) {
-    if (!request.m_easy) return;
-    auto it = m_active.find(request.m_easy);
+    if (!request.m_curl.Get()) return;
+    auto it = m_active.find(request.m_curl.Get());
     if (it == m_active.end()) return;
-    curl_multi_remove_handle(m_multi, request.m_easy);
+    curl_multi_remove_handle(m_multi, request.m_curl.Get());
     m_active.erase(it);
 }
 
@@ -64,7 +64,7 @@ void WebRequestDriver::Poll() {
         finished.emplace_back(it->second, message->data.result);
     }
     for (auto& [request, code] : finished) {
-        CURL* easy = request->m_easy;
+        CURL* easy = request->m_curl.Get();
         if (!easy || !m_active.count(easy)) continue; // aborted by an earlier completion
         curl_multi_remove_handle(m_multi, easy);
         m_active.erase(easy);

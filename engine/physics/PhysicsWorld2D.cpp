@@ -607,6 +607,7 @@ void PhysicsWorld2D::Dispatch(const std::vector<Tracker::Event>& events) {
             Collider2D* self = side == 0 ? e.a.Get() : e.b.Get();
             Collider2D* other = side == 0 ? e.b.Get() : e.a.Get();
             if (!self || !other) continue;
+            if (e.sides && !e.sides->Hears(e.phase, side)) continue;
             Rigidbody2D* selfBody = self->attachedRigidbody();
             int phase = static_cast<int>(e.phase);
             if (e.trigger) {

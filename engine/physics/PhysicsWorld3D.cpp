@@ -825,6 +825,7 @@ void PhysicsWorld3D::Dispatch(const std::vector<Tracker::Event>& events) {
             Collider* self = side == 0 ? e.a.Get() : e.b.Get();
             Collider* other = side == 0 ? e.b.Get() : e.a.Get();
             if (!self || !other) continue;
+            if (e.sides && !e.sides->Hears(e.phase, side)) continue;
             Rigidbody* selfBody = self->attachedRigidbody();
             int phase = static_cast<int>(e.phase);
             if (e.trigger) {

@@ -47,8 +47,16 @@ void PromiseDispatcher::Dispatch(const std::shared_ptr<Link>& link, std::functio
         job();
         return;
     }
-    std::lock_guard<std::mutex> lock(link->mutex);
-    if (link->queue) link->queue->Post(std::move(job));
+    {
+        std::lock_guard<std::mutex> lock(link->mutex);
+        if (link->queue) {
+            link->queue->Post(std::move(job));
+            return;
+        }
+    }
+    // The runtime is gone: settle at once, as without a runtime. Dropping the settlement would leave the
+    // promise pending for good, its chain holding itself alive.
+    job();
 }
 
 void PromiseDispatcher::SetUnhandledRejectionHandler(UnhandledHandler handler) {

@@ -219,10 +219,7 @@ void Runtime::Step(float dt) {
     m_fixedAccumulator += m_time.deltaTime;
     int steps = 0;
     while (m_time.fixedDeltaTime > 0 && m_fixedAccumulator + 1e-7 >= m_time.fixedDeltaTime) {
-        if (steps >= m_options.maxFixedStepsPerFrame) {
-            m_fixedAccumulator = 0;
-            break;
-        }
+        if (steps >= m_options.maxFixedStepsPerFrame) break; // the rest is carried to the next frames
         m_time.inFixedStep = true;
         m_time.fixedTime += m_time.fixedDeltaTime;
         RunStarts();
@@ -232,6 +229,13 @@ void Runtime::Step(float dt) {
         m_time.inFixedStep = false;
         m_fixedAccumulator -= m_time.fixedDeltaTime;
         ++steps;
+    }
+    // The fixed clock trails the frame clock by at most maximumDeltaTime (and never by less than a step can
+    // hold): time the simulation cannot keep up with is skipped, not owed for good.
+    const double mostBehind = std::max(m_time.maximumDeltaTime, m_time.fixedDeltaTime);
+    if (m_fixedAccumulator > mostBehind) {
+        m_time.fixedTime += m_fixedAccumulator - mostBehind;
+        m_fixedAccumulator = mostBehind;
     }
 
     RunStarts();

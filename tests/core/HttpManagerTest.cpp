@@ -285,6 +285,24 @@ TEST_F(HttpManagerTest, SessionsGoOutOneAtATimeInOrderOfPostingThroughTheConvert
     EXPECT_EQ(engine::SceneObject::FindObjectsOfType<HttpManager>().size(), 1u);
 }
 
+// A second component, put into a scene by hand, never runs the shared queue: with the instance inactive,
+// nothing more goes out.
+TEST_F(HttpManagerTest, ASecondComponentThatIsNotTheInstanceSendsNothing) {
+    Post("/first");
+    ASSERT_TRUE(StepUntilOutcomes(1));
+    ASSERT_TRUE(HttpManager::HttpManagerInstance);
+    HttpManager::HttpManagerInstance->gameObject()->SetActive(false);
+    auto* stray = engine::SceneObject::Create("stray")->AddComponent<HttpManager>();
+    EXPECT_NE(HttpManager::HttpManagerInstance.Get(), stray);
+    Post("/second");
+    for (int i = 0; i < 30; ++i) {
+        engine::WebRequestDriver::Instance().Wait(2ms);
+        rt.Step(1.0f / 60);
+    }
+    EXPECT_EQ(server.paths(), (std::vector<std::string>{"/first"}));
+    EXPECT_EQ(outcomes.size(), 1u);
+}
+
 TEST_F(HttpManagerTest, KilledSessionsAreDroppedUnsentOrFinishSilentlyWhenInFlight) {
     auto responder = std::make_shared<TestResponder>();
     HttpManager::HttpResponser = responder;

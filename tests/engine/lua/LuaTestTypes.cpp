@@ -66,6 +66,10 @@ void Probe::Bind(ClassBuilder<Probe>& c) {
     c.Static("MinMax", [](int a, int b) { return std::make_tuple(std::min(a, b), std::max(a, b)); });
     c.Static("Origin", [] { return Vec2(); });
     c.Static("Throw", [](const std::string& what) -> int { throw std::runtime_error(what); });
+    c.Static("ThrowInt", [](int code) -> int { throw code; });
+    c.Static("Call", [](const std::function<void()>& f) {
+        if (f) f();
+    });
 }
 
 engine::lua::ClassList& LuaTest::Classes() {
@@ -76,6 +80,8 @@ engine::lua::ClassList& LuaTest::Classes() {
             .Add<Gadget>("Game.Gadget")
             .Add<Picture>("Picture")
             .Add<Counter>("Counter")
+            .Add<Signal>("Signal")
+            .Add<Blob>("Blob")
             .Add<Probe>("Probe")
             .Extend<engine::Object>([](ClassBuilder<engine::Object>& c) {
                 c.Method("Describe", [](const engine::Object& o) { return "object " + o.name; });

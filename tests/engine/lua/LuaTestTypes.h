@@ -1,5 +1,6 @@
 #pragma once
 // Small classes bound the way engine and system classes are, and a fixture with an interpreter that has them.
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -166,11 +167,48 @@ public:
     explicit Counter(int start = 0) : value(start) {}
     int value;
     void Increment() { ++value; }
+    // Runs a script callback in the middle of a method, then goes on using the object.
+    int During(const std::function<void()>& f) {
+        value += 1;
+        if (f) f();
+        return ++value;
+    }
     static void Bind(ClassBuilder<Counter>& c) {
         c.Constructor<int>();
         c.Field("value", &Counter::value);
         c.Method("Increment", &Counter::Increment);
+        c.Method("During", &Counter::During);
     }
+};
+
+// A value type with an event of its own: the event lives inside the Lua copy.
+struct Signal {
+    int fired = 0;
+    engine::Event<int> onFire;
+    void Fire(int v) {
+        ++fired;
+        onFire(v);
+    }
+    static void Bind(ClassBuilder<Signal>& c) {
+        c.ValueType();
+        c.Constructor<>();
+        c.ReadOnlyField("fired", &Signal::fired);
+        c.Method("Fire", &Signal::Fire);
+        c.Event("onFire", &Signal::onFire);
+    }
+};
+
+// A plain object holding a large buffer, which it tells the collector of; counts the live ones.
+struct Blob {
+    std::vector<char> bytes = std::vector<char>(64 * 1024);
+    static inline int live = 0;
+    static inline int peak = 0;
+    Blob() { Born(); }
+    Blob(const Blob& other) : bytes(other.bytes) { Born(); }
+    ~Blob() { --live; }
+    static void Born() { peak = std::max(peak, ++live); }
+    friend std::size_t HeldBytes(const Blob& b) { return sizeof(Blob) + b.bytes.capacity(); }
+    static void Bind(ClassBuilder<Blob>& c) { c.Constructor<>(); }
 };
 
 // Static functions with overloads and value round trips.

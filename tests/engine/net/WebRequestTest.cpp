@@ -86,6 +86,7 @@ TEST_F(WebRequestTest, PostsTextAndRawBytes) {
 
 TEST_F(WebRequestTest, ClassifiesFailures) {
     server->AddRoute("/missing", TestReply::Text(404, "no such thing"));
+    server->AddRoute("/bad", TestReply::Text(400, "bad request"));
     server->AddRoute("/cut", TestReply::Text(200, std::string(1000, 'x')));
     server->SetFault("/cut", TestFault{.cutAfterBytes = 100});
     server->AddRoute("/chunked-cut", TestReply::Text(200, std::string(1000, 'x')));
@@ -98,6 +99,7 @@ TEST_F(WebRequestTest, ClassifiesFailures) {
     };
     const std::vector<Case> cases = {
         {Url("/missing"), WebRequestResult::ProtocolError, "HTTP/1.1 404 Not Found", 404},
+        {Url("/bad"), WebRequestResult::ProtocolError, "HTTP/1.1 400 Bad Request", 400},
         {Url("/cut"), WebRequestResult::ConnectionError, "Body cut short", 200},
         {Url("/chunked-cut"), WebRequestResult::ConnectionError, "Body cut short", 200},
         {"http://127.0.0.1:" + std::to_string(UnusedPort()) + "/", WebRequestResult::ConnectionError,

@@ -158,6 +158,35 @@ TEST_F(ZipArchiveTest, LinksInsideTheTargetAreNotFollowed) {
     EXPECT_EQ(storage_test::EntryCount(outside), 0u);
 }
 
+// A folder link anywhere on an entry's way, to a folder outside, refuses the entry as going through a link.
+TEST_F(ZipArchiveTest, AnEntryThroughAFolderLinkIsRefused) {
+    struct Case {
+        const char* linkAt; // inside the target
+        const char* entry;
+    };
+    const Case cases[] = {{"link", "link/evil.txt"},
+                          {"link", "link/deeper/evil.txt"},
+                          {"a/link", "a/link/evil.txt"},
+                          {"link", "link/"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        const fs::path outside = temp / "outside";
+        const fs::path target = temp / "target";
+        fs::remove_all(target);
+        fs::remove_all(outside);
+        fs::create_directories(outside);
+        fs::create_directories((target / c.linkAt).parent_path());
+        fs::create_directory_symlink(outside, target / c.linkAt);
+        auto archive = ZipArchive::OpenBytes(RawZip({{c.entry, "gotcha"}}));
+        ASSERT_TRUE(archive);
+        std::string error;
+        EXPECT_FALSE(archive->ExtractAll(target, &error));
+        EXPECT_NE(error.find("refused"), std::string::npos) << error;
+        EXPECT_NE(error.find("is a link"), std::string::npos) << error;
+        EXPECT_EQ(storage_test::EntryCount(outside), 0u);
+    }
+}
+
 TEST_F(ZipArchiveTest, DamagedArchivesFailCleanly) {
     std::string error;
     EXPECT_FALSE(ZipArchive::OpenBytes("PK\x03\x04 not really a zip", &error));
