@@ -230,10 +230,10 @@ TEST_F(SchedulerTest, ScriptRoutinesRunOnTheRunnerUntilItIsDisposed) {
     rt.Step(0.25f);
     EXPECT_EQ(lua.Globals().Get<std::vector<std::string>>("log"), (Lines{"start", "co", "half a second"}));
     ASSERT_TRUE(lua.DoString("scheduler:Dispose()").ok);
-    rt.Step(0.25f); // the runner goes at the end of this frame
+    rt.Step(0.25f); // disposed between frames: its routines stop at once
     rt.Step(0.25f);
     rt.Step(0.25f);
-    EXPECT_EQ(lua.Globals().Get<std::vector<std::string>>("log"), (Lines{"start", "co", "half a second", "tick"}));
+    EXPECT_EQ(lua.Globals().Get<std::vector<std::string>>("log"), (Lines{"start", "co", "half a second"}));
     auto bad = lua.DoString("scheduler = FrameActionScheduler(); scheduler:DoAction(42)");
     EXPECT_FALSE(bad.ok);
     EXPECT_NE(bad.error.find("a list of actions, a function or a coroutine expected"), std::string::npos) << bad.error;
