@@ -29,6 +29,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/serial/Template.h"
+#include "engine/setup/EngineClasses.h"
 #include "engine/setup/EngineSetup.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "tests/support/LogCapture.h"
@@ -183,17 +184,8 @@ TEST_F(HitTest, ScreenPositionsComeFromTheMainCamera) {
 
 TEST_F(HitTest, ScriptsGetTheHitAsASecondResult) {
     lua::ClassList classes;
+    AddEngineClasses(classes);
     AddBridgeClasses(classes);
-    classes.Add<Vector3>("Vector3", [](lua::ClassBuilder<Vector3>& c) {
-        c.ValueType();
-        c.Constructor<float, float, float>();
-        c.Field("z", &Vector3::z);
-    });
-    classes.Add<RaycastHit>("RaycastHit", [](lua::ClassBuilder<RaycastHit>& c) {
-        c.ValueType();
-        c.Field("point", &RaycastHit::point);
-        c.Field("distance", &RaycastHit::distance);
-    });
     LuaState lua;
     ASSERT_TRUE(classes.RegisterInto(lua));
     lua.Globals().Set("front", front);
@@ -208,6 +200,7 @@ TEST_F(HitTest, ScriptsGetTheHitAsASecondResult) {
         local found, nearest = ZNUtils.ScreenPointRaycastClosestPoint(at, -1, 1000)
         assert(found and math.abs(nearest.point.z + 0.5) < 1e-4)
         assert(ZNUtils.FindObjectByNameInAllChildren(front, "Handle") ~= nil)
+        assert(hit.collider.gameObject == back and hit.transform == back.transform)
         return ZNUtils.CalcLayer({"Default", "UI"})
     )lua");
     ASSERT_TRUE(r.ok) << r.error;
