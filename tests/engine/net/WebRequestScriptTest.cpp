@@ -6,6 +6,7 @@
 
 #include "engine/assets/Texture2D.h"
 #include "engine/net/NetClasses.h"
+#include "engine/net/Network.h"
 #include "engine/net/WebRequest.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Runtime.h"
@@ -134,6 +135,28 @@ TEST(WebRequestScriptClasses, EveryClassTableIsWalkableWithPairs) {
     scripttest::ScriptClassTest net(&engine::AddNetClasses);
     net.ExpectEveryClassWalkable();
     net.Exec("assert(WebRequest.Result.ProtocolError == 3 and WebRequest.DEFAULT_REDIRECT_LIMIT == 32)");
+}
+
+} // namespace
+
+namespace {
+
+TEST(ReachabilityScript, ScriptsReadTheNetworkLayersAnswer) {
+    engine::Log::SetConsoleEcho(false);
+    engine::Runtime runtime;
+    scripttest::ScriptClassTest script{&engine::AddEngineClasses};
+    struct Cases {
+        engine::NetworkReachability set;
+        const char* name;
+    };
+    for (Cases c : {Cases{engine::NetworkReachability::NotReachable, "NotReachable"},
+                    Cases{engine::NetworkReachability::ReachableViaCarrierDataNetwork, "ReachableViaCarrierDataNetwork"},
+                    Cases{engine::NetworkReachability::ReachableViaLocalAreaNetwork, "ReachableViaLocalAreaNetwork"}}) {
+        engine::Network::SetReachabilityOverride(c.set);
+        EXPECT_TRUE(script.Eval<bool>(std::string("Application.internetReachability == NetworkReachability.") + c.name))
+            << c.name;
+    }
+    engine::Network::SetReachabilityOverride(std::nullopt);
 }
 
 } // namespace
