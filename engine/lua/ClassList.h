@@ -19,6 +19,12 @@
 
 namespace engine::lua {
 
+// One member of a global table of named integers: `classes.Enum("ForceMode", {EnumMember("Force", ForceMode::Force)})`.
+template <class E>
+std::pair<std::string, long long> EnumMember(const char* name, E value) {
+    return {name, static_cast<long long>(value)};
+}
+
 class ClassList {
 public:
     // T::Bind(ClassBuilder<T>&) lists the members; name is the global ("A.B.C" makes nested tables), or empty

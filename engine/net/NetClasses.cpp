@@ -15,11 +15,11 @@ void AddNetClasses(lua::ClassList& classes) {
     classes.Extend<Application>([](lua::ClassBuilder<Application>& c) {
         c.StaticProperty("internetReachability", [] { return static_cast<int>(Network::Reachability()); });
     });
-    classes.Enum("NetworkReachability", {{"NotReachable", static_cast<long long>(NetworkReachability::NotReachable)},
-                                         {"ReachableViaCarrierDataNetwork",
-                                          static_cast<long long>(NetworkReachability::ReachableViaCarrierDataNetwork)},
-                                         {"ReachableViaLocalAreaNetwork",
-                                          static_cast<long long>(NetworkReachability::ReachableViaLocalAreaNetwork)}});
+    using lua::EnumMember;
+    classes.Enum("NetworkReachability",
+                 {EnumMember("NotReachable", NetworkReachability::NotReachable),
+                  EnumMember("ReachableViaCarrierDataNetwork", NetworkReachability::ReachableViaCarrierDataNetwork),
+                  EnumMember("ReachableViaLocalAreaNetwork", NetworkReachability::ReachableViaLocalAreaNetwork)});
 }
 
 } // namespace engine

@@ -26,12 +26,7 @@
 
 namespace engine {
 
-namespace {
-template <class E>
-std::pair<std::string, long long> Member(const char* name, E value) {
-    return {name, static_cast<long long>(value)};
-}
-} // namespace
+using lua::EnumMember;
 
 void AddPhysicsClasses(lua::ClassList& classes) {
     classes.Add<Collider>("Collider")
@@ -70,38 +65,38 @@ void AddPhysicsClasses(lua::ClassList& classes) {
         .Add<Physics2D>("Physics2D")
         .Add<LayerMask>("LayerMask");
     classes
-        .Enum("ForceMode", {Member("Force", ForceMode::Force), Member("Impulse", ForceMode::Impulse),
-                            Member("VelocityChange", ForceMode::VelocityChange),
-                            Member("Acceleration", ForceMode::Acceleration)})
-        .Enum("ForceMode2D", {Member("Force", ForceMode2D::Force), Member("Impulse", ForceMode2D::Impulse)})
-        .Enum("RigidbodyType2D", {Member("Dynamic", RigidbodyType2D::Dynamic),
-                                  Member("Kinematic", RigidbodyType2D::Kinematic),
-                                  Member("Static", RigidbodyType2D::Static)})
-        .Enum("RigidbodyConstraints2D", {Member("None", RigidbodyConstraints2D_None),
-                                         Member("FreezePositionX", RigidbodyConstraints2D_FreezePositionX),
-                                         Member("FreezePositionY", RigidbodyConstraints2D_FreezePositionY),
-                                         Member("FreezePosition", RigidbodyConstraints2D_FreezePosition),
-                                         Member("FreezeRotation", RigidbodyConstraints2D_FreezeRotation),
-                                         Member("FreezeAll", RigidbodyConstraints2D_FreezeAll)})
-        .Enum("RigidbodyConstraints", {Member("None", RigidbodyConstraints_None),
-                                       Member("FreezePositionX", RigidbodyConstraints_FreezePositionX),
-                                       Member("FreezePositionY", RigidbodyConstraints_FreezePositionY),
-                                       Member("FreezePositionZ", RigidbodyConstraints_FreezePositionZ),
-                                       Member("FreezePosition", RigidbodyConstraints_FreezePosition),
-                                       Member("FreezeRotationX", RigidbodyConstraints_FreezeRotationX),
-                                       Member("FreezeRotationY", RigidbodyConstraints_FreezeRotationY),
-                                       Member("FreezeRotationZ", RigidbodyConstraints_FreezeRotationZ),
-                                       Member("FreezeRotation", RigidbodyConstraints_FreezeRotation),
-                                       Member("FreezeAll", RigidbodyConstraints_FreezeAll)})
-        .Enum("QueryTriggerInteraction", {Member("UseGlobal", QueryTriggerInteraction::UseGlobal),
-                                          Member("Ignore", QueryTriggerInteraction::Ignore),
-                                          Member("Collide", QueryTriggerInteraction::Collide)})
-        .Enum("CapsuleDirection2D", {Member("Vertical", CapsuleDirection2D::Vertical),
-                                     Member("Horizontal", CapsuleDirection2D::Horizontal)})
-        .Enum("PhysicMaterialCombine", {Member("Average", PhysicMaterialCombine::Average),
-                                        Member("Minimum", PhysicMaterialCombine::Minimum),
-                                        Member("Multiply", PhysicMaterialCombine::Multiply),
-                                        Member("Maximum", PhysicMaterialCombine::Maximum)});
+        .Enum("ForceMode", {EnumMember("Force", ForceMode::Force), EnumMember("Impulse", ForceMode::Impulse),
+                            EnumMember("VelocityChange", ForceMode::VelocityChange),
+                            EnumMember("Acceleration", ForceMode::Acceleration)})
+        .Enum("ForceMode2D", {EnumMember("Force", ForceMode2D::Force), EnumMember("Impulse", ForceMode2D::Impulse)})
+        .Enum("RigidbodyType2D", {EnumMember("Dynamic", RigidbodyType2D::Dynamic),
+                                  EnumMember("Kinematic", RigidbodyType2D::Kinematic),
+                                  EnumMember("Static", RigidbodyType2D::Static)})
+        .Enum("RigidbodyConstraints2D", {EnumMember("None", RigidbodyConstraints2D_None),
+                                         EnumMember("FreezePositionX", RigidbodyConstraints2D_FreezePositionX),
+                                         EnumMember("FreezePositionY", RigidbodyConstraints2D_FreezePositionY),
+                                         EnumMember("FreezePosition", RigidbodyConstraints2D_FreezePosition),
+                                         EnumMember("FreezeRotation", RigidbodyConstraints2D_FreezeRotation),
+                                         EnumMember("FreezeAll", RigidbodyConstraints2D_FreezeAll)})
+        .Enum("RigidbodyConstraints", {EnumMember("None", RigidbodyConstraints_None),
+                                       EnumMember("FreezePositionX", RigidbodyConstraints_FreezePositionX),
+                                       EnumMember("FreezePositionY", RigidbodyConstraints_FreezePositionY),
+                                       EnumMember("FreezePositionZ", RigidbodyConstraints_FreezePositionZ),
+                                       EnumMember("FreezePosition", RigidbodyConstraints_FreezePosition),
+                                       EnumMember("FreezeRotationX", RigidbodyConstraints_FreezeRotationX),
+                                       EnumMember("FreezeRotationY", RigidbodyConstraints_FreezeRotationY),
+                                       EnumMember("FreezeRotationZ", RigidbodyConstraints_FreezeRotationZ),
+                                       EnumMember("FreezeRotation", RigidbodyConstraints_FreezeRotation),
+                                       EnumMember("FreezeAll", RigidbodyConstraints_FreezeAll)})
+        .Enum("QueryTriggerInteraction", {EnumMember("UseGlobal", QueryTriggerInteraction::UseGlobal),
+                                          EnumMember("Ignore", QueryTriggerInteraction::Ignore),
+                                          EnumMember("Collide", QueryTriggerInteraction::Collide)})
+        .Enum("CapsuleDirection2D", {EnumMember("Vertical", CapsuleDirection2D::Vertical),
+                                     EnumMember("Horizontal", CapsuleDirection2D::Horizontal)})
+        .Enum("PhysicMaterialCombine", {EnumMember("Average", PhysicMaterialCombine::Average),
+                                        EnumMember("Minimum", PhysicMaterialCombine::Minimum),
+                                        EnumMember("Multiply", PhysicMaterialCombine::Multiply),
+                                        EnumMember("Maximum", PhysicMaterialCombine::Maximum)});
 }
 
 } // namespace engine

@@ -15,12 +15,7 @@
 
 namespace engine {
 
-namespace {
-template <class E>
-std::pair<std::string, long long> Member(const char* name, E value) {
-    return {name, static_cast<long long>(value)};
-}
-} // namespace
+using lua::EnumMember;
 
 void AddRenderClasses(lua::ClassList& classes) {
     classes.Add<Camera>("Camera")
@@ -41,45 +36,45 @@ void AddRenderClasses(lua::ClassList& classes) {
         .Add<GL>("GL")
         .Add<Graphics>("Graphics");
     classes
-        .Enum("CameraClearFlags", {Member("Skybox", CameraClearFlags::Skybox),
-                                   Member("SolidColor", CameraClearFlags::SolidColor),
-                                   Member("Depth", CameraClearFlags::Depth),
-                                   Member("Nothing", CameraClearFlags::Nothing)})
-        .Enum("RenderingPath", {Member("UsePlayerSettings", RenderingPath::UsePlayerSettings),
-                                Member("VertexLit", RenderingPath::VertexLit),
-                                Member("Forward", RenderingPath::Forward),
-                                Member("DeferredLighting", RenderingPath::DeferredLighting),
-                                Member("DeferredShading", RenderingPath::DeferredShading)})
-        .Enum("DepthTextureMode", {Member("None", DepthTextureMode::None), Member("Depth", DepthTextureMode::Depth),
-                                   Member("DepthNormals", DepthTextureMode::DepthNormals),
-                                   Member("MotionVectors", DepthTextureMode::MotionVectors)})
-        .Enum("SpriteDrawMode", {Member("Simple", SpriteDrawMode::Simple), Member("Sliced", SpriteDrawMode::Sliced),
-                                 Member("Tiled", SpriteDrawMode::Tiled)})
-        .Enum("LineAlignment", {Member("View", LineAlignment::View), Member("TransformZ", LineAlignment::TransformZ)})
-        .Enum("ParticleSystemSimulationSpace", {Member("Local", ParticleSystemSimulationSpace::Local),
-                                                Member("World", ParticleSystemSimulationSpace::World)})
+        .Enum("CameraClearFlags", {EnumMember("Skybox", CameraClearFlags::Skybox),
+                                   EnumMember("SolidColor", CameraClearFlags::SolidColor),
+                                   EnumMember("Depth", CameraClearFlags::Depth),
+                                   EnumMember("Nothing", CameraClearFlags::Nothing)})
+        .Enum("RenderingPath", {EnumMember("UsePlayerSettings", RenderingPath::UsePlayerSettings),
+                                EnumMember("VertexLit", RenderingPath::VertexLit),
+                                EnumMember("Forward", RenderingPath::Forward),
+                                EnumMember("DeferredLighting", RenderingPath::DeferredLighting),
+                                EnumMember("DeferredShading", RenderingPath::DeferredShading)})
+        .Enum("DepthTextureMode", {EnumMember("None", DepthTextureMode::None), EnumMember("Depth", DepthTextureMode::Depth),
+                                   EnumMember("DepthNormals", DepthTextureMode::DepthNormals),
+                                   EnumMember("MotionVectors", DepthTextureMode::MotionVectors)})
+        .Enum("SpriteDrawMode", {EnumMember("Simple", SpriteDrawMode::Simple), EnumMember("Sliced", SpriteDrawMode::Sliced),
+                                 EnumMember("Tiled", SpriteDrawMode::Tiled)})
+        .Enum("LineAlignment", {EnumMember("View", LineAlignment::View), EnumMember("TransformZ", LineAlignment::TransformZ)})
+        .Enum("ParticleSystemSimulationSpace", {EnumMember("Local", ParticleSystemSimulationSpace::Local),
+                                                EnumMember("World", ParticleSystemSimulationSpace::World)})
         .Enum("ParticleSystemStopBehavior",
-              {Member("StopEmittingAndClear", ParticleSystemStopBehavior::StopEmittingAndClear),
-               Member("StopEmitting", ParticleSystemStopBehavior::StopEmitting)})
-        .Enum("ParticleSystemShapeType", {Member("Sphere", ParticleSystemShapeType::Sphere),
-                                          Member("Hemisphere", ParticleSystemShapeType::Hemisphere),
-                                          Member("Cone", ParticleSystemShapeType::Cone),
-                                          Member("Circle", ParticleSystemShapeType::Circle)})
-        .Enum("RenderTextureFormat", {Member("ARGB32", RenderTextureFormat::ARGB32),
-                                      Member("Depth", RenderTextureFormat::Depth),
-                                      Member("ARGBHalf", RenderTextureFormat::ARGBHalf),
-                                      Member("Shadowmap", RenderTextureFormat::Shadowmap),
-                                      Member("RGB565", RenderTextureFormat::RGB565),
-                                      Member("ARGB4444", RenderTextureFormat::ARGB4444),
-                                      Member("ARGB1555", RenderTextureFormat::ARGB1555),
-                                      Member("Default", RenderTextureFormat::Default),
-                                      Member("ARGBFloat", RenderTextureFormat::ARGBFloat),
-                                      Member("RGHalf", RenderTextureFormat::RGHalf),
-                                      Member("RFloat", RenderTextureFormat::RFloat),
-                                      Member("R8", RenderTextureFormat::R8)})
-        .Enum("WebCamKind", {Member("WideAngle", WebCamKind::WideAngle), Member("Telephoto", WebCamKind::Telephoto),
-                             Member("ColorAndDepth", WebCamKind::ColorAndDepth),
-                             Member("UltraWideAngle", WebCamKind::UltraWideAngle)});
+              {EnumMember("StopEmittingAndClear", ParticleSystemStopBehavior::StopEmittingAndClear),
+               EnumMember("StopEmitting", ParticleSystemStopBehavior::StopEmitting)})
+        .Enum("ParticleSystemShapeType", {EnumMember("Sphere", ParticleSystemShapeType::Sphere),
+                                          EnumMember("Hemisphere", ParticleSystemShapeType::Hemisphere),
+                                          EnumMember("Cone", ParticleSystemShapeType::Cone),
+                                          EnumMember("Circle", ParticleSystemShapeType::Circle)})
+        .Enum("RenderTextureFormat", {EnumMember("ARGB32", RenderTextureFormat::ARGB32),
+                                      EnumMember("Depth", RenderTextureFormat::Depth),
+                                      EnumMember("ARGBHalf", RenderTextureFormat::ARGBHalf),
+                                      EnumMember("Shadowmap", RenderTextureFormat::Shadowmap),
+                                      EnumMember("RGB565", RenderTextureFormat::RGB565),
+                                      EnumMember("ARGB4444", RenderTextureFormat::ARGB4444),
+                                      EnumMember("ARGB1555", RenderTextureFormat::ARGB1555),
+                                      EnumMember("Default", RenderTextureFormat::Default),
+                                      EnumMember("ARGBFloat", RenderTextureFormat::ARGBFloat),
+                                      EnumMember("RGHalf", RenderTextureFormat::RGHalf),
+                                      EnumMember("RFloat", RenderTextureFormat::RFloat),
+                                      EnumMember("R8", RenderTextureFormat::R8)})
+        .Enum("WebCamKind", {EnumMember("WideAngle", WebCamKind::WideAngle), EnumMember("Telephoto", WebCamKind::Telephoto),
+                             EnumMember("ColorAndDepth", WebCamKind::ColorAndDepth),
+                             EnumMember("UltraWideAngle", WebCamKind::UltraWideAngle)});
 }
 
 } // namespace engine

@@ -5,29 +5,24 @@
 
 namespace engine {
 
-namespace {
-template <class E>
-std::pair<std::string, long long> Member(const char* name, E value) {
-    return {name, static_cast<long long>(value)};
-}
-} // namespace
+using lua::EnumMember;
 
 void AddVideoClasses(lua::ClassList& classes) {
     classes.Add<VideoPlayer>("VideoPlayer");
     classes
-        .Enum("VideoSource", {Member("VideoClip", VideoSource::VideoClip), Member("Url", VideoSource::Url)})
-        .Enum("VideoRenderMode", {Member("CameraFarPlane", VideoRenderMode::CameraFarPlane),
-                                        Member("CameraNearPlane", VideoRenderMode::CameraNearPlane),
-                                        Member("RenderTexture", VideoRenderMode::RenderTexture),
-                                        Member("MaterialOverride", VideoRenderMode::MaterialOverride),
-                                        Member("APIOnly", VideoRenderMode::APIOnly)})
-        .Enum("VideoAudioOutputMode", {Member("None", VideoAudioOutputMode::None),
-                                             Member("AudioSource", VideoAudioOutputMode::AudioSource),
-                                             Member("Direct", VideoAudioOutputMode::Direct),
-                                             Member("APIOnly", VideoAudioOutputMode::APIOnly)})
-        .Enum("VideoTimeUpdateMode", {Member("DSPTime", VideoTimeUpdateMode::DSPTime),
-                                            Member("GameTime", VideoTimeUpdateMode::GameTime),
-                                            Member("UnscaledGameTime", VideoTimeUpdateMode::UnscaledGameTime)});
+        .Enum("VideoSource", {EnumMember("VideoClip", VideoSource::VideoClip), EnumMember("Url", VideoSource::Url)})
+        .Enum("VideoRenderMode", {EnumMember("CameraFarPlane", VideoRenderMode::CameraFarPlane),
+                                        EnumMember("CameraNearPlane", VideoRenderMode::CameraNearPlane),
+                                        EnumMember("RenderTexture", VideoRenderMode::RenderTexture),
+                                        EnumMember("MaterialOverride", VideoRenderMode::MaterialOverride),
+                                        EnumMember("APIOnly", VideoRenderMode::APIOnly)})
+        .Enum("VideoAudioOutputMode", {EnumMember("None", VideoAudioOutputMode::None),
+                                             EnumMember("AudioSource", VideoAudioOutputMode::AudioSource),
+                                             EnumMember("Direct", VideoAudioOutputMode::Direct),
+                                             EnumMember("APIOnly", VideoAudioOutputMode::APIOnly)})
+        .Enum("VideoTimeUpdateMode", {EnumMember("DSPTime", VideoTimeUpdateMode::DSPTime),
+                                            EnumMember("GameTime", VideoTimeUpdateMode::GameTime),
+                                            EnumMember("UnscaledGameTime", VideoTimeUpdateMode::UnscaledGameTime)});
 }
 
 } // namespace engine
