@@ -57,6 +57,10 @@ public:
         if (!settingsJson.empty()) m_settings = settingsJson;
         SettingReader::ResetCache();
         m_runtime.reset();
+        // The host answers the app version name (action 18).
+        test_support::WriteFile(m_shipped / "host_answers.json",
+                                R"({"zn.utils.KXLibraryAndroid": {"android_callaction_retstring": {"18": ")" +
+                                    m_appVersion + "\"}}}");
         engine::RuntimeOptions options;
         options.app.persistentDataPath = m_persistent;
         options.app.streamingAssetsPath = m_shipped;
