@@ -121,7 +121,7 @@ engine::Routine Common::StartCopyInitialFile(std::string localName, std::string 
 }
 
 engine::SceneObject* Common::InstantiateDump(const std::string& path, engine::SceneObject* parent) {
-    engine::SceneObject* created = ZNUtils::InstantiateTemplate(path, parent);
+    engine::SceneObject* created = parent ? ZNUtils::InstantiateTemplate(path, parent) : ZNUtils::InstantiateTemplate(path);
     if (!created) return nullptr;
     for (engine::Text* text : created->GetComponentsInChildren<engine::Text>(true)) {
         const std::string& name = text->gameObject()->name;

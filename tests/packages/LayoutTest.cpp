@@ -2,7 +2,12 @@
 
 #include <filesystem>
 
+#include "core/config/I18N.h"
 #include "engine/assets/AssetBundleManifest.h"
+#include "engine/assets/TextAsset.h"
+#include "engine/scene/Transform.h"
+#include "engine/serial/Template.h"
+#include "engine/ui/Text.h"
 #include "packages/layout/Common.h"
 #include "packages/layout/FileHelper.h"
 #include "packages/layout/JsonConfigReader.h"
@@ -263,6 +268,32 @@ TEST_F(LayoutTest, ManifestLoadersReadWhatTheBuilderWrote) {
     WriteFile(folders.ShippedPackage("junk") / "AssetBundle", "not a bundle");
     EXPECT_FALSE(Common::LoadMainManifest("junk"));
     EXPECT_FALSE(Common::LoadResourcesManifest("absent"));
+}
+
+TEST_F(LayoutTest, DumpTemplatesTakeTheirAtNamedTextsFromTheTextTable) {
+    I18N::Reset();
+    engine::Resources::Register("words", std::make_shared<engine::TextAsset>("words", "@title=Title|||标题\n"));
+    auto t = engine::Template::Parse(R"({"name": "Dump", "children": [
+        {"name": "@title", "active": false, "components": [{"type": "Text", "fields": {"text": "x"}}]},
+        {"name": "plain", "components": [{"type": "Text", "fields": {"text": "kept"}}]}]})",
+                                     "Dump");
+    ASSERT_TRUE(t);
+    engine::Resources::Register("Prefabs/Dump", t);
+    engine::SceneObject* parent = engine::SceneObject::Create("Parent");
+    for (engine::SceneObject* under : {parent, static_cast<engine::SceneObject*>(nullptr)}) {
+        engine::SceneObject* dump = Common::InstantiateDump("Prefabs/Dump", under);
+        ASSERT_TRUE(dump);
+        EXPECT_EQ(dump->parent(), under);
+        auto texts = dump->GetComponentsInChildren<engine::Text>(true);
+        ASSERT_EQ(texts.size(), 2u);
+        EXPECT_EQ(texts[0]->text(), "Title");
+        EXPECT_EQ(texts[1]->text(), "kept");
+    }
+    EXPECT_EQ(Common::CalcTransformHierarchyPath(parent->transform()), "Parent");
+    engine::SceneObject* child = engine::SceneObject::Create("Child");
+    child->SetParent(parent);
+    EXPECT_EQ(Common::CalcTransformHierarchyPath(child->transform()), "Parent/Child");
+    I18N::Reset();
 }
 
 } // namespace
