@@ -232,7 +232,7 @@ PackageBuildResult PackageBuilder::Build(const PackageDescription& description, 
             scene.SceneLevelName = AssetPath::Stem(f.path);
             scene.ScenePath = f.path;
             scene.SceneConfigPath = f.path + "Config.txt";
-            if (!record.Scenes.emplace(scene.SceneLevelName, scene).second) {
+            if (!record.Scenes.Add(scene.SceneLevelName, scene)) {
                 result.error = "two scenes are named \"" + scene.SceneLevelName + "\"";
                 return result;
             }
@@ -243,7 +243,7 @@ PackageBuildResult PackageBuilder::Build(const PackageDescription& description, 
         entry.IsCompress = !b.compressed.empty();
         entry.CompressSize = static_cast<int64_t>(b.compressed.size());
         entry.Crc = engine::Crc32::Of(b.bytes);
-        record.AssetBundles.emplace(d.name, std::move(entry));
+        record.AssetBundles.Add(d.name, std::move(entry));
 
         engine::AssetBundleManifest::BundleInfo info;
         info.name = d.name;
@@ -254,6 +254,7 @@ PackageBuildResult PackageBuilder::Build(const PackageDescription& description, 
         infos.push_back(std::move(info));
     }
 
+    record.Scenes.SortByKey(); // bundles are already in name order; scenes are written in name order too
     std::vector<std::pair<fs::path, std::string>> outputs;
     for (auto& b : bundles) {
         outputs.emplace_back(outDir / b.description->name, std::move(b.bytes));

@@ -1,0 +1,12 @@
+#include "packages/PackageBindings.h"
+
+#include "engine/lua/ClassList.h"
+#include "packages/manager/BundleManager.h"
+#include "packages/manager/SubGameBundleManager.h"
+
+void AddPackageClasses(engine::lua::ClassList& classes) {
+    classes.Add<BundleManager>("BundleManager").Add<SubGameBundleManager>("SubGameBundleManager");
+}
+
+// The managers are created by their first use, never by name from a template or a scene.
+void RegisterPackageTypes() {}

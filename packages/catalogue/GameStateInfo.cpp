@@ -1,0 +1,6 @@
+#include "packages/catalogue/GameStateInfo.h"
+
+void GameStateInfo::SetGameState(GameState state) {
+    gameState = state;
+    if (OnGameStateChangeCallback) OnGameStateChangeCallback(gameName);
+}
