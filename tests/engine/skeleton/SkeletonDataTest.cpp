@@ -63,7 +63,8 @@ TEST(SkeletonDataTest, FindsByNameAndAnswersNoneForMissingNames) {
     EXPECT_EQ(t.data->FindSlotIndex("hat"), 1);
     EXPECT_EQ(t.data->FindSlotIndex("shoe"), -1);
     EXPECT_EQ(t.data->FindBone("arm")->parent, 0);
-    EXPECT_EQ(t.data->FindAnimation("walk"), nullptr);
+    EXPECT_EQ(t.data->FindAnimation("fly"), nullptr);
+    EXPECT_EQ(t.data->FindAnimation("walk")->name(), "walk");
     EXPECT_EQ(SkeletonData().defaultSkin(), nullptr);
 }
 

@@ -65,6 +65,17 @@ inline TestSkeleton MakeTestSkeleton() {
     auto blue = std::make_shared<Skin>("blue");
     blue->SetAttachment(0, "body", MakeRegionAttachment(t.atlas->FindRegion("body-blue"), 4, 4));
     d.skins = {def, red, blue};
+
+    // "wave": the arm turns 90 degrees more over one second. "walk": the root moves 10 right and grows to
+    // twice its size over two seconds. "blink": the hat goes at 0.5 seconds and comes back at 1.
+    auto wave = std::make_shared<Animation>("wave", 1.0f);
+    wave->timelines.push_back({TimelineType::Rotate, 1, {0, 1}, {0, 90}, {}});
+    auto walk = std::make_shared<Animation>("walk", 2.0f);
+    walk->timelines.push_back({TimelineType::Translate, 0, {0, 2}, {0, 0, 10, 0}, {}});
+    walk->timelines.push_back({TimelineType::Scale, 0, {0, 2}, {1, 1, 2, 2}, {}});
+    auto blink = std::make_shared<Animation>("blink", 1.0f);
+    blink->timelines.push_back({TimelineType::Attachment, 1, {0, 0.5f, 1}, {}, {"hat", "", "hat"}});
+    d.animations = {wave, walk, blink};
     return t;
 }
 
