@@ -23,6 +23,19 @@ std::shared_ptr<SkeletonData> SkeletonDataAsset::GetSkeletonData() {
     return m_data;
 }
 
+std::unique_ptr<Skeleton> SkeletonDataAsset::NewSkeleton(const std::string& skinName, const Object* owner) {
+    auto data = GetSkeletonData();
+    if (!data) {
+        Log::Error("Skeleton " + name + " has no data to show", owner);
+        return nullptr;
+    }
+    auto skeleton = std::make_unique<Skeleton>(data);
+    if (!skinName.empty() && skinName != "default") skeleton->SetSkin(skinName);
+    skeleton->SetSlotsToSetupPose();
+    skeleton->UpdateWorldTransform();
+    return skeleton;
+}
+
 std::shared_ptr<Object> SkeletonDataAsset::Load(const std::string& name, std::string_view bytes,
                                                 const AssetLoadContext& context) {
     auto json = nlohmann::json::parse(bytes, nullptr, false);

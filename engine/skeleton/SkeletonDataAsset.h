@@ -10,6 +10,7 @@
 #include "engine/lua/BindFwd.h"
 #include "engine/scene/Object.h"
 #include "engine/skeleton/AtlasAsset.h"
+#include "engine/skeleton/Skeleton.h"
 #include "engine/skeleton/SkeletonData.h"
 
 namespace engine::skeleton {
@@ -32,6 +33,9 @@ public:
     // Reads the data once (again after Clear); none with an error logged when the file cannot be read.
     std::shared_ptr<SkeletonData> GetSkeletonData();
     void Clear() { m_data.reset(); }
+    // A new instance showing the named skin (empty or "default": the default skin alone); none, with an
+    // error naming the owner, when there is no data.
+    std::unique_ptr<Skeleton> NewSkeleton(const std::string& skinName, const Object* owner = nullptr);
     // The first region of that name in the atlases, in order.
     std::shared_ptr<AtlasRegion> FindRegion(const std::string& regionName) const;
 

@@ -8,16 +8,7 @@ namespace engine::skeleton {
 
 void SkeletonRenderer::Initialize(bool overwrite) {
     if (m_skeleton && !overwrite) return;
-    m_skeleton.reset();
-    auto data = skeletonDataAsset ? skeletonDataAsset->GetSkeletonData() : nullptr;
-    if (!data) {
-        if (skeletonDataAsset) Log::Error("Skeleton " + skeletonDataAsset->name + " has no data to show", this);
-        return;
-    }
-    m_skeleton = std::make_unique<Skeleton>(data);
-    if (!initialSkinName.empty() && initialSkinName != "default") m_skeleton->SetSkin(initialSkinName);
-    m_skeleton->SetSlotsToSetupPose();
-    m_skeleton->UpdateWorldTransform();
+    m_skeleton = skeletonDataAsset ? skeletonDataAsset->NewSkeleton(initialSkinName, this) : nullptr;
 }
 
 std::shared_ptr<Material> SkeletonRenderer::MaterialFor(const std::shared_ptr<Material>& source) const {
