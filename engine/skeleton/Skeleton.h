@@ -12,7 +12,7 @@
 
 namespace engine::skeleton {
 
-class Skeleton {
+class Skeleton : public std::enable_shared_from_this<Skeleton> {
 public:
     static void Bind(engine::lua::ClassBuilder<Skeleton>& c);
 

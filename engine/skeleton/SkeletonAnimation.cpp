@@ -9,7 +9,7 @@ void SkeletonAnimation::Initialize(bool overwrite) {
     SkeletonRenderer::Initialize(overwrite);
     m_state.reset();
     if (!m_skeleton) return;
-    m_state = std::make_unique<AnimationState>(m_skeleton->sharedData());
+    m_state = std::make_shared<AnimationState>(m_skeleton->sharedData());
     if (!animationName.empty()) {
         m_state->SetAnimation(0, animationName, loop);
         Advance(0);

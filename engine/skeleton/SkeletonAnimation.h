@@ -22,6 +22,7 @@ public:
     // The skeleton and a new animation state.
     void Initialize(bool overwrite) override;
     AnimationState* state() const { return m_state.get(); }
+    const std::shared_ptr<AnimationState>& sharedState() const { return m_state; }
 
     void Update() override;
     // Advances by delta seconds and poses the skeleton (Update does this with the frame's time).
@@ -36,7 +37,7 @@ public:
     }
 
 private:
-    std::unique_ptr<AnimationState> m_state;
+    std::shared_ptr<AnimationState> m_state;
 };
 
 } // namespace engine::skeleton

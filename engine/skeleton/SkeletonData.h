@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/lua/BindFwd.h"
 #include "engine/skeleton/Animation.h"
 #include "engine/skeleton/Skin.h"
 
@@ -28,6 +29,8 @@ struct SlotData {
 
 class SkeletonData {
 public:
+    static void Bind(engine::lua::ClassBuilder<SkeletonData>& c);
+
     std::string name;
     std::vector<BoneData> bones;   // parents before children
     std::vector<SlotData> slots;   // in draw order

@@ -23,13 +23,13 @@ std::shared_ptr<SkeletonData> SkeletonDataAsset::GetSkeletonData() {
     return m_data;
 }
 
-std::unique_ptr<Skeleton> SkeletonDataAsset::NewSkeleton(const std::string& skinName, const Object* owner) {
+std::shared_ptr<Skeleton> SkeletonDataAsset::NewSkeleton(const std::string& skinName, const Object* owner) {
     auto data = GetSkeletonData();
     if (!data) {
         Log::Error("Skeleton " + name + " has no data to show", owner);
         return nullptr;
     }
-    auto skeleton = std::make_unique<Skeleton>(data);
+    auto skeleton = std::make_shared<Skeleton>(data);
     if (!skinName.empty() && skinName != "default") skeleton->SetSkin(skinName);
     skeleton->SetSlotsToSetupPose();
     skeleton->UpdateWorldTransform();

@@ -35,7 +35,7 @@ public:
     void Clear() { m_data.reset(); }
     // A new instance showing the named skin (empty or "default": the default skin alone); none, with an
     // error naming the owner, when there is no data.
-    std::unique_ptr<Skeleton> NewSkeleton(const std::string& skinName, const Object* owner = nullptr);
+    std::shared_ptr<Skeleton> NewSkeleton(const std::string& skinName, const Object* owner = nullptr);
     // The first region of that name in the atlases, in order.
     std::shared_ptr<AtlasRegion> FindRegion(const std::string& regionName) const;
 

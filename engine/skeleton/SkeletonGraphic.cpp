@@ -11,7 +11,7 @@ void SkeletonGraphic::Initialize(bool overwrite) {
     m_state.reset();
     m_skeleton = skeletonDataAsset ? skeletonDataAsset->NewSkeleton(initialSkinName, this) : nullptr;
     if (m_skeleton) {
-        m_state = std::make_unique<AnimationState>(m_skeleton->sharedData());
+        m_state = std::make_shared<AnimationState>(m_skeleton->sharedData());
         if (!startingAnimation.empty()) m_state->SetAnimation(0, startingAnimation, startingLoop);
         Advance(0);
     }

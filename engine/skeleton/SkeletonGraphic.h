@@ -33,6 +33,8 @@ public:
     bool valid() const { return m_skeleton != nullptr; }
     Skeleton* skeleton() const { return m_skeleton.get(); }
     AnimationState* state() const { return m_state.get(); }
+    const std::shared_ptr<Skeleton>& sharedSkeleton() const { return m_skeleton; }
+    const std::shared_ptr<AnimationState>& sharedState() const { return m_state; }
     // Advances by delta seconds, poses the skeleton and marks the mesh for rebuilding.
     void Advance(float delta);
     // The rect takes the size of the skeleton's current bounds.
@@ -58,8 +60,8 @@ protected:
     void OnPopulateMesh(VertexHelper& vh) override;
 
 private:
-    std::unique_ptr<Skeleton> m_skeleton;
-    std::unique_ptr<AnimationState> m_state;
+    std::shared_ptr<Skeleton> m_skeleton;
+    std::shared_ptr<AnimationState> m_state;
 };
 
 } // namespace engine::skeleton

@@ -28,6 +28,7 @@ public:
     virtual void Initialize(bool overwrite);
     bool valid() const { return m_skeleton != nullptr; }
     Skeleton* skeleton() const { return m_skeleton.get(); }
+    const std::shared_ptr<Skeleton>& sharedSkeleton() const { return m_skeleton; }
 
     void Awake() override { Initialize(false); }
     Bounds localBounds() const override;
@@ -45,7 +46,7 @@ public:
     }
 
 protected:
-    std::unique_ptr<Skeleton> m_skeleton;
+    std::shared_ptr<Skeleton> m_skeleton;
 };
 
 } // namespace engine::skeleton
