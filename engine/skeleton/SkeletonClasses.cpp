@@ -6,6 +6,7 @@
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/skeleton/SkeletonAnimation.h"
+#include "engine/skeleton/SkeletonAnimator.h"
 #include "engine/skeleton/SkeletonAssetKinds.h"
 #include "engine/skeleton/SkeletonGraphic.h"
 
@@ -17,6 +18,7 @@ void AddSkeletonClasses(lua::ClassList& classes) {
         skeleton::SkeletonAssetKinds::Register();
         ComponentRegistry::Register<skeleton::SkeletonRenderer>("SkeletonRenderer");
         ComponentRegistry::Register<skeleton::SkeletonAnimation>("SkeletonAnimation");
+        ComponentRegistry::Register<skeleton::SkeletonAnimator>("SkeletonAnimator");
         ComponentRegistry::Register<skeleton::SkeletonGraphic>("SkeletonGraphic");
         ComponentRegistry::Register<SkinnedMeshRenderer>("SkinnedMeshRenderer");
     });
@@ -31,6 +33,7 @@ void AddSkeletonClasses(lua::ClassList& classes) {
         .Add<skeleton::AnimationState>("AnimationState")
         .Add<skeleton::SkeletonRenderer>("SkeletonRenderer")
         .Add<skeleton::SkeletonAnimation>("SkeletonAnimation")
+        .Add<skeleton::SkeletonAnimator>("SkeletonAnimator")
         .Add<skeleton::SkeletonGraphic>("SkeletonGraphic");
 }
 

@@ -1,5 +1,6 @@
 #include "engine/lua/ClassBuilder.h"
 #include "engine/skeleton/SkeletonAnimation.h"
+#include "engine/skeleton/SkeletonAnimator.h"
 #include "engine/skeleton/SkeletonGraphic.h"
 
 namespace engine::skeleton {
@@ -26,6 +27,11 @@ void SkeletonAnimation::Bind(lua::ClassBuilder<SkeletonAnimation>& c) {
     c.Field("timeScale", &SkeletonAnimation::timeScale);
     c.Property("state", &SkeletonAnimation::sharedState);
     c.Property("AnimationState", &SkeletonAnimation::sharedState);
+}
+
+void SkeletonAnimator::Bind(lua::ClassBuilder<SkeletonAnimator>& c) {
+    c.Base<SkeletonRenderer>();
+    c.Method("Pose", &SkeletonAnimator::Pose);
 }
 
 void SkeletonGraphic::Bind(lua::ClassBuilder<SkeletonGraphic>& c) {

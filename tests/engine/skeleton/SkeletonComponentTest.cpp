@@ -2,6 +2,7 @@
 
 #include "engine/assets/Resources.h"
 #include "engine/skeleton/SkeletonAnimation.h"
+#include "engine/skeleton/SkeletonAnimator.h"
 #include "engine/skeleton/SkeletonAssetKinds.h"
 #include "tests/engine/render/RenderTestSupport.h"
 #include "tests/support/LogCapture.h"
@@ -116,4 +117,21 @@ TEST_F(SkeletonComponentTest, MissingDataLeavesNoSkeletonAndDrawsNothing) {
     EXPECT_FALSE(empty->valid());
     rt.Step(1.0f / 60);
     Compositor::RenderScreen();
+}
+
+TEST_F(SkeletonComponentTest, AnimatorDrivenSkeletonIsPosedByNameAndTimeAndHasItsOwnInstance) {
+    auto* o = SceneObject::Create("Driven");
+    auto* driven = o->AddComponent<SkeletonAnimator>();
+    driven->skeletonDataAsset = hero->skeletonDataAsset;
+    driven->Initialize(true);
+    ASSERT_TRUE(driven->valid());
+    EXPECT_NE(driven->skeleton(), hero->skeleton());
+    ASSERT_TRUE(driven->Pose("idle", 0.5f, true));
+    EXPECT_NEAR(driven->skeleton()->FindBone("arm")->rotation, 100, 1e-3);
+    EXPECT_TRUE(driven->Pose("idle", 1.5f, true));
+    EXPECT_NEAR(driven->skeleton()->FindBone("arm")->rotation, 100, 1e-3);
+    EXPECT_NEAR(hero->skeleton()->FindBone("arm")->rotation, 90, 1e-3); // the other instance stays
+    test_support::LogCapture log;
+    EXPECT_FALSE(driven->Pose("fly", 0, false));
+    EXPECT_TRUE(log.Has(LogType::Warning, "Animation not found: fly"));
 }
