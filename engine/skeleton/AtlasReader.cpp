@@ -133,7 +133,8 @@ std::shared_ptr<Atlas> AtlasReader::Read(std::string_view text, const PictureLoo
             const auto& page = *region->page;
             const int w = region->rotate ? region->height : region->width;
             const int h = region->rotate ? region->width : region->height;
-            if (region->x < 0 || region->y < 0 || region->x + w > page.width || region->y + h > page.height)
+            if (region->x < 0 || region->y < 0 || static_cast<long long>(region->x) + w > page.width ||
+                static_cast<long long>(region->y) + h > page.height)
                 return fail("region " + region->name + " lies outside its page");
             region->ComputeUVs();
             atlas->regions.push_back(region);

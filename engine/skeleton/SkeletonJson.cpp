@@ -144,11 +144,13 @@ struct Reader {
             g.regionUVs = List<float>(a, "uvs");
             g.triangles = List<int>(a, "triangles");
             g.edges = List<int>(a, "edges");
-            g.hullLength = static_cast<int>(Num(a, "hull", 0)) * 2;
+            const float hull = Num(a, "hull", 0);
             const std::vector<float> vertices = List<float>(a, "vertices");
             const std::size_t count = g.regionUVs.size() / 2;
             if (g.regionUVs.size() % 2 != 0 || count == 0) throw ReadError("mesh " + name + " has no uv pairs");
             g.worldVerticesLength = static_cast<int>(count * 2);
+            if (!(hull >= 0 && hull <= static_cast<float>(count))) throw ReadError("mesh " + name + " has a bad hull");
+            g.hullLength = static_cast<int>(hull) * 2;
             if (vertices.size() == count * 2) {
                 g.vertices = vertices;
                 for (float& v : g.vertices) v *= scale;
@@ -157,14 +159,16 @@ struct Reader {
                 std::size_t i = 0;
                 for (std::size_t v = 0; v < count; ++v) {
                     if (i >= vertices.size()) throw ReadError("mesh " + name + " has too few weighted vertices");
-                    const int bones = static_cast<int>(vertices[i++]);
-                    if (bones <= 0 || i + static_cast<std::size_t>(bones) * 4 > vertices.size())
+                    const float boneCount = vertices[i++];
+                    // Checked as a float first: a huge count does not fit an integer.
+                    if (!(boneCount >= 1 && boneCount <= static_cast<float>((vertices.size() - i) / 4)))
                         throw ReadError("mesh " + name + " has a bad weighted vertex");
+                    const int bones = static_cast<int>(boneCount);
                     g.bones.push_back(bones);
                     for (int k = 0; k < bones; ++k, i += 4) {
-                        const int bone = static_cast<int>(vertices[i]);
-                        if (bone < 0 || bone >= static_cast<int>(data.bones.size()))
+                        if (!(vertices[i] >= 0 && vertices[i] < static_cast<float>(data.bones.size())))
                             throw ReadError("mesh " + name + " names a bone that does not exist");
+                        const int bone = static_cast<int>(vertices[i]);
                         g.bones.push_back(bone);
                         g.vertices.push_back(vertices[i + 1] * scale);
                         g.vertices.push_back(vertices[i + 2] * scale);

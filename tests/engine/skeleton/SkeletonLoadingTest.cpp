@@ -125,6 +125,7 @@ TEST(AtlasReaderTest, BadTextFailsWithTheLine) {
         {"page a.png width=4 height=4\nregion r 0 0 x 1\n", "line 2: bad rectangle for region r"},
         {"page a.png width=4 height=4 wrap=mirror\n", "line 1: bad value for wrap: \"mirror\""},
         {"pages\n", "line 1: unknown line \"pages\""},
+        {"page a.png width=4 height=4\nregion r 2147483647 0 8 1\n", "line 2: region r lies outside its page"},
     };
     for (const auto& c : cases) {
         std::string error;
@@ -148,6 +149,12 @@ TEST(SkeletonJsonTest, BadFilesFailWithAReasonAndMissingRegionsAreLeftOut) {
          "\"attachments\": {\"s\": {\"m\": {\"type\": \"mesh\", \"uvs\": [0, 0, 1, 1], \"vertices\": [0, 0, 1, 1], "
          "\"triangles\": [0, 1, 5]}}}}]}",
          "mesh m has a triangle outside its vertices"},
+        {"{\"bones\": [{\"name\": \"a\"}], \"slots\": [{\"name\": \"s\", \"bone\": \"a\"}], \"skins\": [{\"name\": \"default\", "
+         "\"attachments\": {\"s\": {\"m\": {\"type\": \"mesh\", \"uvs\": [0, 0], \"vertices\": [1, 1e30, 0, 0, 1]}}}}]}",
+         "mesh m names a bone that does not exist"},
+        {"{\"bones\": [{\"name\": \"a\"}], \"slots\": [{\"name\": \"s\", \"bone\": \"a\"}], \"skins\": [{\"name\": \"default\", "
+         "\"attachments\": {\"s\": {\"m\": {\"type\": \"mesh\", \"uvs\": [0, 0], \"vertices\": [1e30, 0, 0, 0, 1]}}}}]}",
+         "mesh m has a bad weighted vertex"},
     };
     auto anyRegion = [](const std::string&) {
         auto r = std::make_shared<AtlasRegion>();
