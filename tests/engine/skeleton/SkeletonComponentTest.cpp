@@ -1,9 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
 #include "engine/assets/Resources.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/skeleton/SkeletonAnimator.h"
+#include "engine/render/ScreenCapture.h"
 #include "engine/skeleton/SkeletonAssetKinds.h"
+#include "engine/skeleton/SkeletonGraphic.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "tests/engine/render/RenderTestSupport.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestFiles.h"
@@ -134,4 +142,44 @@ TEST_F(SkeletonComponentTest, AnimatorDrivenSkeletonIsPosedByNameAndTimeAndHasIt
     test_support::LogCapture log;
     EXPECT_FALSE(driven->Pose("fly", 0, false));
     EXPECT_TRUE(log.Has(LogType::Warning, "Animation not found: fly"));
+}
+
+// The scene skeleton and, on an overlay canvas above it, the UI graphic of the same data in its blue skin
+// playing the jump, against a capture kept beside the fixture skeleton.
+TEST_F(SkeletonComponentTest, SceneSkeletonAndUiGraphicMatchTheReferenceCapture) {
+    auto* canvasObject = SceneObject::Create("Canvas");
+    canvasObject->AddComponent<Canvas>();
+    auto* o = SceneObject::Create("Hint");
+    o->SetParent(canvasObject, false);
+    auto* rect = o->AddComponent<RectTransform>();
+    rect->SetAnchorMin(Vector2(0, 0));
+    rect->SetAnchorMax(Vector2(0, 0));
+    rect->SetAnchoredPosition(Vector2(12, 4));
+    auto* graphic = o->AddComponent<SkeletonGraphic>();
+    graphic->meshScale = 1.5f;
+    graphic->skeletonDataAsset = hero->skeletonDataAsset;
+    graphic->initialSkinName = "blue";
+    graphic->startingAnimation = "jump";
+    graphic->Initialize(true);
+    hero->state()->SetAnimation(0, "idle", true);
+    Frame(0.25f);
+    Compositor::RenderScreen();
+    auto frame = ScreenCapture::CaptureScreenshotAsTexture();
+    ASSERT_NE(frame, nullptr);
+    const auto path = test_support::FixturePath("skeleton", "hero_capture.png");
+    if (std::getenv("SKELETON_WRITE_CAPTURE")) test_support::WriteFile(path, frame->EncodeToPNG());
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Texture2D reference;
+    ASSERT_TRUE(reference.LoadImage(bytes)) << path;
+    ASSERT_EQ(reference.width(), frame->width());
+    ASSERT_EQ(reference.height(), frame->height());
+    int shown = 0;
+    for (int y = 0; y < frame->height(); ++y)
+        for (int x = 0; x < frame->width(); ++x) {
+            const Color32 got = frame->GetPixel32(x, y);
+            ASSERT_TRUE(Near(got, reference.GetPixel32(x, y))) << "at " << x << ", " << y;
+            if (got != BLACK) ++shown;
+        }
+    EXPECT_GT(shown, 100); // the capture shows both skeletons, not an empty frame
 }
