@@ -18,6 +18,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/runtime/Log.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
@@ -71,11 +72,16 @@ Bounds ObjectBounds(const SceneObject* go) {
     Bounds box(Vector3::zero, Vector3::zero);
     if (!go->activeInHierarchy()) return box;
     Bounds local(Vector3::zero, Vector3::zero);
+    const engine::Transform* measuredFrom = go->transform();
     if (auto* filter = go->GetComponent<engine::MeshFilter>(); filter && filter->sharedMesh) {
         filter->sharedMesh->RecalculateBounds();
         local = filter->sharedMesh->bounds;
+    } else if (auto* skinned = go->GetComponent<engine::SkinnedMeshRenderer>(); skinned && skinned->rootBoneTransform()) {
+        // A skinned mesh's box is kept in its root bone's space.
+        local = skinned->localBounds();
+        measuredFrom = skinned->rootBoneTransform();
     }
-    const engine::Matrix4x4 toWorld = go->transform()->localToWorldMatrix();
+    const engine::Matrix4x4 toWorld = measuredFrom->localToWorldMatrix();
     constexpr float BIG = std::numeric_limits<float>::max();
     Vector3 low(BIG, BIG, BIG), high(-BIG, -BIG, -BIG);
     for (int corner = 0; corner < 8; ++corner) {

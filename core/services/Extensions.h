@@ -31,6 +31,9 @@ class Texture;
 class Texture2D;
 class Transform;
 } // namespace engine
+namespace engine::skeleton {
+class SkeletonGraphic;
+} // namespace engine::skeleton
 
 class Extensions {
 public:
@@ -65,6 +68,12 @@ public:
     // Same length; elements that are no 2D texture become none.
     static std::vector<std::shared_ptr<engine::Texture2D>> ToTextureArray(
         const std::vector<std::shared_ptr<engine::Object>>& list);
+
+    // ---- skeletons ----
+    // Shows the named skin on the graphic's own skeleton (the shared data is not changed), puts its slots to
+    // the setup pose, re-applies the graphic's animation state and rebuilds its mesh. A skin name the data
+    // lacks logs a warning and keeps the skin shown.
+    static void ChangeSkin(engine::skeleton::SkeletonGraphic* graphic, const std::string& skinName);
 
     // ---- collections ----
     // A missing collection (a null pointer) is empty.

@@ -10,6 +10,7 @@
 #include "engine/promise/PromiseClasses.h"
 #include "engine/render/RenderClasses.h"
 #include "engine/scene/SceneClasses.h"
+#include "engine/skeleton/SkeletonClasses.h"
 #include "engine/storage/StorageClasses.h"
 #include "engine/tween/TweenClasses.h"
 #include "engine/ui/UiClasses.h"
@@ -31,6 +32,7 @@ void AddEngineClasses(lua::ClassList& classes) {
     AddVideoClasses(classes);
     AddRenderClasses(classes);
     AddPhysicsClasses(classes);
+    AddSkeletonClasses(classes);
 }
 
 } // namespace engine

@@ -23,6 +23,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Runtime.h"
@@ -322,6 +323,32 @@ TEST_F(SceneObjectsTest, BoundsEncloseTheMeshAndTheActiveChildren) {
     ExpectNear(b.center, Vector3::zero, "an inactive object: the empty box");
     ExpectNear(b.size(), Vector3::zero, "an inactive object: the empty box");
     EXPECT_THROW(ZNUtils::CalcObjectBoundsInWorld(nullptr), std::invalid_argument);
+}
+
+// The box of a skinned mesh comes from its renderer's local bounds in its root bone's space; without a root
+// bone it is not used, and a mesh filter on the same object wins.
+TEST_F(SceneObjectsTest, SkinnedBoundsAreMeasuredFromTheRootBone) {
+    SceneObject* hip = SceneObject::Create("Hip");
+    hip->transform()->SetPosition(Vector3(5, 0, 0));
+    hip->transform()->SetLocalScale(Vector3(2, 2, 2));
+    SceneObject* body = SceneObject::Create("Body");
+    body->transform()->SetPosition(Vector3(-30, 0, 0));
+    auto* skinned = body->AddComponent<SkinnedMeshRenderer>();
+    skinned->SetLocalBounds(Bounds(Vector3(1, 0, 0), Vector3(2, 4, 0)));
+
+    Bounds b = ZNUtils::CalcObjectBoundsInWorld(body);
+    ExpectNear(b.center, Vector3(-30, 0, 0), "no root bone: the empty box at the object");
+    ExpectNear(b.size(), Vector3::zero, "no root bone: of no size");
+
+    skinned->SetRootBone(hip->transform());
+    b = ZNUtils::CalcObjectBoundsInWorld(body);
+    ExpectNear(b.center, Vector3(7, 0, 0), "the local centre through the root bone");
+    ExpectNear(b.size(), Vector3(4, 8, 0), "the local size scaled by the root bone");
+
+    body->AddComponent<MeshFilter>()->sharedMesh = Cube();
+    b = ZNUtils::CalcObjectBoundsInWorld(body);
+    ExpectNear(b.center, Vector3(-30, 0, 0), "a mesh filter comes first");
+    ExpectNear(b.size(), Vector3(1, 1, 1), "a mesh filter comes first");
 }
 
 TEST_F(SceneObjectsTest, LayerMasksAndRendererLayersGoByName) {
