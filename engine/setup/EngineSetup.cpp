@@ -7,6 +7,7 @@
 #include "engine/net/WebRequest.h"
 #include "engine/physics/PhysicsRegistration.h"
 #include "engine/render/RenderTypes.h"
+#include "engine/skeleton/SkeletonTypes.h"
 #include "engine/ui/UiTypes.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Runtime.h"
@@ -26,6 +27,7 @@ void InstallEngine(Runtime& runtime, const EngineSetupOptions& options) {
         RegisterMediaTypes();
         RegisterUiTypes();
         RegisterRenderTypes();
+        RegisterSkeletonTypes();
         return true;
     }();
     (void)typesRegistered;

@@ -1,19 +1,15 @@
 // The skeleton classes driven from Lua.
 #include <gtest/gtest.h>
 
-#include "engine/assets/AssetClasses.h"
 #include "engine/assets/Resources.h"
 #include "engine/lua/ClassList.h"
 #include "engine/lua/LuaState.h"
-#include "engine/math/MathClasses.h"
-#include "engine/render/RenderClasses.h"
-#include "engine/scene/SceneClasses.h"
 #include "engine/skeleton/SkeletonAnimation.h"
-#include "engine/skeleton/SkeletonClasses.h"
+#include "engine/setup/EngineClasses.h"
+#include "engine/skeleton/SkeletonTypes.h"
 #include "engine/skeleton/SkeletonGraphic.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/UiClasses.h"
 #include "tests/engine/render/RenderTestSupport.h"
 #include "tests/support/TestFiles.h"
 
@@ -26,12 +22,8 @@ namespace {
 class SkeletonScriptTest : public RenderTest {
 protected:
     void SetUp() override {
-        AddMathClasses(classes);
-        AddSceneClasses(classes);
-        AddAssetClasses(classes);
-        AddUiClasses(classes);
-        AddRenderClasses(classes);
-        AddSkeletonClasses(classes);
+        RegisterSkeletonTypes();
+        AddEngineClasses(classes);
         std::string error;
         ASSERT_TRUE(classes.RegisterInto(lua, &error)) << error;
         const auto root = Resources::Root();
