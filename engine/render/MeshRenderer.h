@@ -4,7 +4,13 @@
 #include "engine/lua/BindFwd.h"
 #include "engine/render/Renderer.h"
 
+#include <memory>
+#include <vector>
+
 namespace engine {
+class Material;
+class Mesh;
+struct Matrix4x4;
 
 class MeshRenderer : public Renderer {
 public:
@@ -17,6 +23,10 @@ public:
     void VisitFields(V& v) {
         Renderer::VisitFields(v);
     }
+
+    // One batch per sub-mesh that has a material, the vertices placed by the given matrix.
+    static void AddMeshDraws(const Mesh& mesh, const Matrix4x4& localToWorld,
+                             const std::vector<std::shared_ptr<Material>>& materials, std::vector<DrawBatch>& out);
 };
 
 } // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/render/SkinnedMeshRenderer.h"
 
 #include "engine/assets/Material.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/scene/Transform.h"
 
 namespace engine {
@@ -27,24 +28,7 @@ std::vector<Transform*> SkinnedMeshRenderer::liveBones() const {
 void SkinnedMeshRenderer::BuildDraws(const RenderView&, std::vector<DrawBatch>& out) {
     Transform* t = transform();
     if (!sharedMesh || !t) return;
-    const Mesh& mesh = *sharedMesh;
-    const auto& materials = sharedMaterials();
-    if (materials.empty() || mesh.vertices.empty()) return;
-    const Matrix4x4 m = t->localToWorldMatrix();
-    std::vector<DrawVertex> world;
-    world.reserve(mesh.vertices.size());
-    for (std::size_t i = 0; i < mesh.vertices.size(); ++i)
-        world.push_back({m.MultiplyPoint3x4(mesh.vertices[i]), i < mesh.uv.size() ? mesh.uv[i] : Vector2(),
-                         i < mesh.colors.size() ? mesh.colors[i] : Color::white});
-    for (int s = 0; s < mesh.subMeshCount() && s < static_cast<int>(materials.size()); ++s) {
-        if (!materials[static_cast<std::size_t>(s)]) continue;
-        DrawBatch batch;
-        batch.indices = mesh.GetTriangles(s);
-        if (batch.indices.empty()) continue;
-        batch.vertices = world;
-        batch.material = materials[static_cast<std::size_t>(s)];
-        out.push_back(std::move(batch));
-    }
+    MeshRenderer::AddMeshDraws(*sharedMesh, t->localToWorldMatrix(), sharedMaterials(), out);
 }
 
 } // namespace engine
