@@ -10,7 +10,6 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/setup/EngineClasses.h"
-#include "tests/engine/lua/MathStandIns.h"
 
 namespace {
 
@@ -61,7 +60,7 @@ void BM_ScriptMovesTransforms(benchmark::State& st) {
     engine::LuaState lua;
     engine::lua::ClassList classes;
     engine::AddEngineClasses(classes);
-    if (!classes.RegisterInto(lua) || !luatest::AddMathStandIns(lua)) throw std::runtime_error("bindings");
+    if (!classes.RegisterInto(lua)) throw std::runtime_error("bindings");
     if (!lua.DoString(SCRIPT).ok) throw std::runtime_error("script");
     auto movers = MakeMovers();
     engine::LuaTable list = lua.GetGlobal<engine::LuaTable>("movers").value();

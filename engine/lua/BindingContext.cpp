@@ -94,6 +94,21 @@ void AddCandidates(lua_State* L, int table, const NamedCandidates& named, EntryK
     }
 }
 
+// Getters and setters: one candidate per name (registering a property again replaces it).
+void AddAccessors(lua_State* L, int table, BindingContext& ctx, NamedCandidates& named) {
+    table = lua_absindex(L, table);
+    for (auto& [name, candidates] : named.entries) {
+        lua_pushinteger(L, ctx.AddAccessor(std::move(candidates.front())));
+        lua_setfield(L, table, name.c_str());
+    }
+}
+
+// An indexer: called straight when it has one candidate, through an overload closure otherwise.
+void PushIndexer(lua_State* L, BindingContext& ctx, const char* name, std::vector<Candidate> candidates) {
+    if (candidates.size() == 1) lua_pushinteger(L, ctx.AddAccessor(std::move(candidates.front())));
+    else PushCandidates(L, name, std::move(candidates), EntryKind::Method);
+}
+
 } // namespace
 
 void PushGlobalPath(lua_State* L, const std::string& dottedName) {
@@ -183,6 +198,10 @@ ClassInfo& BindingContext::Declare(int slot, std::type_index type, const std::st
     lua_pushboolean(L, 0); // scripts see no metatable, so they neither reach the hooks nor change them
     lua_setfield(L, -2, "__metatable");
     info->metatable = luaL_ref(L, LUA_REGISTRYINDEX);
+    lua_newtable(L);
+    lua_pushboolean(L, 0);
+    lua_setfield(L, -2, "__metatable");
+    info->plainMetatable = luaL_ref(L, LUA_REGISTRYINDEX);
 
     if (slot >= static_cast<int>(m_bySlot.size())) m_bySlot.resize(slot + 1, nullptr);
     m_bySlot[slot] = info.get();
@@ -239,31 +258,30 @@ void BindingContext::BuildPending(lua_State* L) {
         }
         lua_pop(L, 1);
         PushRefTable(L, info.ownGetters);
-        AddCandidates(L, -1, draft.getters, EntryKind::Method);
+        AddAccessors(L, -1, *this, draft.getters);
         lua_pop(L, 1);
         PushRefTable(L, info.ownSetters);
-        AddCandidates(L, -1, draft.setters, EntryKind::Method);
+        AddAccessors(L, -1, *this, draft.setters);
         lua_pop(L, 1);
         PushRefTable(L, info.ownMetas);
         AddCandidates(L, -1, draft.metas, EntryKind::Plain);
         lua_pop(L, 1);
         PushRefTable(L, info.ownExtras);
         if (!draft.indexGet.empty()) {
-            PushCandidates(L, "[]", std::move(draft.indexGet), EntryKind::Method);
+            PushIndexer(L, *this, "[]", std::move(draft.indexGet));
             lua_setfield(L, -2, "get");
         }
         if (!draft.indexSet.empty()) {
-            PushCandidates(L, "[]=", std::move(draft.indexSet), EntryKind::Method);
+            PushIndexer(L, *this, "[]=", std::move(draft.indexSet));
             lua_setfield(L, -2, "set");
         }
         lua_pop(L, 1);
 
         if (!info.built) {
             lua_rawgeti(L, LUA_REGISTRYINDEX, info.metatable);
-            PushRefTable(L, info.methods);
-            PushRefTable(L, info.getters);
+            PushRefTable(L, info.members);
             PushRefTable(L, info.extras);
-            lua_pushcclosure(L, &InstanceIndex, 3);
+            lua_pushcclosure(L, &InstanceIndex, 2);
             lua_setfield(L, -2, "__index");
             PushRefTable(L, info.setters);
             PushRefTable(L, info.getters);
@@ -271,8 +289,9 @@ void BindingContext::BuildPending(lua_State* L) {
             lua_pushcclosure(L, &InstanceNewIndex, 3);
             lua_setfield(L, -2, "__newindex");
             lua_pop(L, 1);
+            PushRefTable(L, info.methods);
             PushRefTable(L, info.metas);
-            lua_pop(L, 1);
+            lua_pop(L, 2);
             info.built = true;
         }
         lua_rawgeti(L, LUA_REGISTRYINDEX, info.metatable);
@@ -383,6 +402,13 @@ void BindingContext::LinkClasses(lua_State* L) {
             }
             lua_pop(L, 1);
         }
+        lua_rawgeti(L, LUA_REGISTRYINDEX, info.members);
+        ClearTable(L, -1);
+        lua_rawgeti(L, LUA_REGISTRYINDEX, info.methods);
+        CopyMissing(L, -1, -2);
+        lua_rawgeti(L, LUA_REGISTRYINDEX, info.getters);
+        CopyMissing(L, -1, -3);
+        lua_pop(L, 3);
         // The metatable: operators (own and inherited), then defaults for what is still missing.
         lua_rawgeti(L, LUA_REGISTRYINDEX, info.metatable);
         int mt = lua_gettop(L);
@@ -403,6 +429,12 @@ void BindingContext::LinkClasses(lua_State* L) {
             lua_pushcfunction(L, &BoxEq);
             lua_setfield(L, mt, "__eq");
         }
+        lua_settop(L, mt);
+        lua_rawgeti(L, LUA_REGISTRYINDEX, info.plainMetatable);
+        ClearTable(L, -1);
+        CopyMissing(L, mt, -1);
+        lua_pushnil(L);
+        lua_setfield(L, -2, "__gc");
         lua_settop(L, mt - 1);
     };
     for (const auto& holder : m_classes)

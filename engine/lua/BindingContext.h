@@ -7,6 +7,7 @@
 #include <new>
 #include <string>
 #include <typeindex>
+#include <type_traits>
 #include <typeinfo>
 #include <unordered_map>
 #include <utility>
@@ -64,6 +65,19 @@ public:
     void BuildPending(lua_State* L);
     const std::vector<std::unique_ptr<ClassInfo>>& Classes() const { return m_classes; }
 
+    // Property getters and setters and single indexers, called straight from the instance hooks: the member
+    // tables hold their numbers. A number that names none (a script reached the tables through the debug
+    // library) answers null.
+    lua_Integer AddAccessor(Candidate c) {
+        m_accessors.push_back(std::make_unique<Candidate>(std::move(c)));
+        return static_cast<lua_Integer>(m_accessors.size());
+    }
+    const Candidate* Accessor(lua_Integer n) const {
+        return (n >= 1 && n <= static_cast<lua_Integer>(m_accessors.size()))
+                   ? m_accessors[static_cast<std::size_t>(n - 1)].get()
+                   : nullptr;
+    }
+
     int ObjectCacheRef() const { return m_objectCache; }
     int GcMetaRef() const { return m_gcMeta; }
     int EventMetaRef() const { return m_eventMeta; }
@@ -100,6 +114,8 @@ private:
     std::vector<std::unique_ptr<ClassInfo>> m_classes;
     std::vector<ClassInfo*> m_bySlot;
     std::unordered_map<std::type_index, ClassInfo*> m_byDynamicType;
+    // Held apart: a running accessor may register a class, which adds more.
+    std::vector<std::unique_ptr<Candidate>> m_accessors;
     ClassInfo* m_objectClass = nullptr;
     int m_objectCache = LUA_NOREF;
     int m_gcMeta = LUA_NOREF;
@@ -164,7 +180,8 @@ ValueBox<T>* NewValueBox(lua_State* L, const ClassInfo* cls, int userValues, A&&
     box->cls = cls;
     box->ptr = &box->value;
     box->destroy = &DestroyBox<ValueBox<T>>;
-    lua_rawgeti(L, LUA_REGISTRYINDEX, cls->metatable);
+    lua_rawgeti(L, LUA_REGISTRYINDEX,
+                std::is_trivially_destructible_v<ValueBox<T>> ? cls->plainMetatable : cls->metatable);
     lua_setmetatable(L, -2);
     return box;
 }

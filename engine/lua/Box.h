@@ -50,9 +50,8 @@ struct ValueBox : BoxHeader {
 
 // The box at idx, or null when the value there is not one of ours.
 inline BoxHeader* ToBox(lua_State* L, int idx) {
-    if (lua_type(L, idx) != LUA_TUSERDATA) return nullptr;
-    if (lua_rawlen(L, idx) < sizeof(BoxHeader)) return nullptr;
-    auto* box = static_cast<BoxHeader*>(lua_touserdata(L, idx));
+    auto* box = static_cast<BoxHeader*>(lua_touserdata(L, idx)); // null unless a full or a light userdata
+    if (!box || lua_rawlen(L, idx) < sizeof(BoxHeader)) return nullptr; // the length of a light one is 0
     return (box->magic == BOX_MAGIC && box->destroy) ? box : nullptr;
 }
 

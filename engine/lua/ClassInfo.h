@@ -71,7 +71,13 @@ struct ClassInfo {
 
     // Registry references.
     int metatable = LUA_NOREF;
-    int methods = LUA_NOREF, getters = LUA_NOREF, setters = LUA_NOREF; // after inheritance
+    // The same hooks without __gc, for copies whose C++ value needs no destructor: the collector then frees them
+    // without a finalizer call and without keeping them for a second cycle.
+    int plainMetatable = LUA_NOREF;
+    // After inheritance. Getters, setters and single indexers hold accessor numbers (see
+    // BindingContext::Accessor), so that a property access is one table lookup and one C++ call.
+    int methods = LUA_NOREF, getters = LUA_NOREF, setters = LUA_NOREF;
+    int members = LUA_NOREF; // what reading a name finds: the methods, then the getters of names without one
     int metas = LUA_NOREF, extras = LUA_NOREF; // extras: the number-key indexers ("get", "set")
     int ownMethods = LUA_NOREF, ownGetters = LUA_NOREF, ownSetters = LUA_NOREF, ownMetas = LUA_NOREF;
     int ownExtras = LUA_NOREF;

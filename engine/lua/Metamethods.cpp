@@ -5,6 +5,7 @@
 
 #include "engine/lua/BindingContext.h"
 #include "engine/lua/Box.h"
+#include "engine/lua/Candidate.h"
 #include "engine/lua/ClassInfo.h"
 
 namespace engine::lua {
@@ -45,6 +46,13 @@ int ClassNext(lua_State* L) {
     return 2;
 }
 
+// The accessor whose number lies on top of the stack, or null when the value there names none.
+const Candidate* AccessorOnTop(lua_State* L) {
+    int isNumber = 0;
+    const lua_Integer n = lua_tointegerx(L, -1, &isNumber);
+    return isNumber ? BindingContext::From(L)->Accessor(n) : nullptr;
+}
+
 } // namespace
 
 int InstanceIndex(lua_State* L) {
@@ -57,13 +65,24 @@ int InstanceIndex(lua_State* L) {
         return luaL_error(L, "attempt to access '%s' of a destroyed %s", KeyText(L, 2), box->cls->Name());
     }
     lua_pushvalue(L, 2);
-    if (lua_rawget(L, lua_upvalueindex(1)) != LUA_TNIL) return 1;
+    const int found = lua_rawget(L, lua_upvalueindex(1));
+    if (found == LUA_TNUMBER) { // a getter, called with the receiver alone
+        const Candidate* getter = AccessorOnTop(L);
+        if (!getter) return 0;
+        if (getter->maxArgs > 0) lua_settop(L, 1); // trailing optional parameters read as none
+        return getter->invoke(L, getter->data.get(), 1);
+    }
+    if (found != LUA_TNIL) return 1; // a method
     lua_pop(L, 1);
-    lua_pushvalue(L, 2);
-    if (lua_rawget(L, lua_upvalueindex(2)) != LUA_TNIL) return CallTop(L, 1, {1});
-    lua_pop(L, 1);
-    if (lua_type(L, 2) == LUA_TNUMBER && lua_getfield(L, lua_upvalueindex(3), "get") != LUA_TNIL)
-        return CallTop(L, 1, {1, 2});
+    if (lua_type(L, 2) != LUA_TNUMBER) return 0;
+    const int indexer = lua_getfield(L, lua_upvalueindex(2), "get");
+    if (indexer == LUA_TNUMBER) {
+        const Candidate* get = AccessorOnTop(L);
+        if (!get) return 0;
+        if (get->maxArgs > 1) lua_settop(L, 2);
+        return get->invoke(L, get->data.get(), 1);
+    }
+    if (indexer != LUA_TNIL) return CallTop(L, 1, {1, 2});
     return 0;
 }
 
@@ -72,11 +91,28 @@ int InstanceNewIndex(lua_State* L) {
     if (box && IsDeadObject(box))
         return luaL_error(L, "attempt to set '%s' of a destroyed %s", KeyText(L, 2), box->cls->Name());
     lua_pushvalue(L, 2);
-    if (lua_rawget(L, lua_upvalueindex(1)) != LUA_TNIL) return CallTop(L, 0, {1, 3});
-    lua_pop(L, 1);
-    if (lua_type(L, 2) == LUA_TNUMBER && lua_getfield(L, lua_upvalueindex(3), "set") != LUA_TNIL)
-        return CallTop(L, 0, {1, 2, 3});
+    if (lua_rawget(L, lua_upvalueindex(1)) == LUA_TNUMBER) {
+        if (const Candidate* setter = AccessorOnTop(L)) {
+            lua_copy(L, 3, 2); // the receiver and the value, as a setter reads them
+            lua_settop(L, 2);
+            setter->invoke(L, setter->data.get(), 1);
+            return 0;
+        }
+    }
     lua_settop(L, 3);
+    if (lua_type(L, 2) == LUA_TNUMBER) {
+        const int indexer = lua_getfield(L, lua_upvalueindex(3), "set");
+        if (indexer == LUA_TNUMBER) {
+            if (const Candidate* set = AccessorOnTop(L)) {
+                if (set->maxArgs > 2) lua_settop(L, 3);
+                set->invoke(L, set->data.get(), 1);
+                return 0;
+            }
+        } else if (indexer != LUA_TNIL) {
+            return CallTop(L, 0, {1, 2, 3});
+        }
+        lua_settop(L, 3);
+    }
     lua_pushvalue(L, 2);
     if (lua_rawget(L, lua_upvalueindex(2)) != LUA_TNIL)
         return luaL_error(L, "'%s' of %s is read-only", KeyText(L, 2), ClassNameOf(L, 1));

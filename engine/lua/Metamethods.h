@@ -4,7 +4,9 @@
 
 namespace engine::lua {
 
-// Instances. Upvalues of InstanceIndex: methods, getters, extras; of InstanceNewIndex: setters, getters, extras.
+// Instances. Upvalues of InstanceIndex: members, extras; of InstanceNewIndex: setters, getters, extras. Getters,
+// setters and single indexers are accessor numbers, called straight from the hook with the stack laid out as
+// their own closures would see it (receiver, then the index or value).
 int InstanceIndex(lua_State* L);
 int InstanceNewIndex(lua_State* L);
 int BoxGc(lua_State* L);

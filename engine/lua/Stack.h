@@ -100,15 +100,12 @@ std::string ExpectedName(lua_State* L) {
     return TypeName(typeid(T));
 }
 
-// The box's value as a T, or null when it is not a T (or is a destroyed engine object).
 template <class T>
-T* CastBox(lua_State* L, BoxHeader* box) {
+T* CastBoxThroughBases(lua_State* L, BoxHeader* box) {
     if (box->kind == BoxKind::Object) {
         if constexpr (std::is_base_of_v<engine::Object, T>) {
             engine::Object* object = static_cast<ObjectBox*>(box)->Get();
-            if (!object) return nullptr;
-            if (box->cls->slot == TypeSlot<T>()) return static_cast<T*>(box->ptr);
-            return dynamic_cast<T*>(object);
+            return object ? dynamic_cast<T*>(object) : nullptr;
         } else {
             return nullptr;
         }
@@ -116,6 +113,17 @@ T* CastBox(lua_State* L, BoxHeader* box) {
     const ClassInfo* target = BindingContext::From(L)->Find<T>();
     if (!target) return nullptr;
     return static_cast<T*>(Upcast(box->cls, box->ptr, target));
+}
+
+// The box's value as a T, or null when it is not a T (or is a destroyed engine object).
+template <class T>
+inline T* CastBox(lua_State* L, BoxHeader* box) {
+    if (box->cls->slot == TypeSlot<T>()) { // the exact class: no cast, no walk through the bases
+        if (box->kind != BoxKind::Object) return static_cast<T*>(box->ptr);
+        if constexpr (std::is_base_of_v<engine::Object, T>)
+            return static_cast<ObjectBox*>(box)->Get() ? static_cast<T*>(box->ptr) : nullptr;
+    }
+    return CastBoxThroughBases<T>(L, box);
 }
 
 // The T at idx; raises a Lua argument error otherwise (naming a destroyed engine object as such).

@@ -10,7 +10,6 @@
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/setup/EngineClasses.h"
-#include "tests/engine/lua/MathStandIns.h"
 
 namespace luatest {
 
@@ -22,7 +21,6 @@ protected:
         engine::lua::ClassList classes;
         engine::AddEngineClasses(classes);
         ASSERT_TRUE(classes.RegisterInto(lua));
-        ASSERT_TRUE(AddMathStandIns(lua));
     }
     void TearDown() override {
         lua.Close();

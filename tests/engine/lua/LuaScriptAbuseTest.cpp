@@ -55,6 +55,34 @@ TEST_F(LuaTest, TheCollectionHookCannotBeCalledByHand) {
     EXPECT_TRUE(watch.expired());
 }
 
+// The member tables behind the hooks are reachable through the debug library. A number there that names no
+// accessor reads as nothing and refuses a set; one that names another class's accessor still checks its receiver.
+TEST_F(LuaTest, TamperedMemberTablesNeverReachAWrongObject) {
+    ASSERT_TRUE(state.SetGlobal("w", MakeWidget("w")));
+    Run(R"(
+        local v = Vec2(3, 4)
+        local mt = debug.getmetatable(v)
+        local _, members = debug.getupvalue(mt.__index, 1)
+        local _, setters = debug.getupvalue(mt.__newindex, 1)
+        local xGetter, xSetter = members.x, setters.x
+        assert(math.type(xGetter) == "integer" and math.type(xSetter) == "integer")
+        for _, bogus in ipairs({0, -1, 1e9, math.maxinteger, 2.5}) do
+            members.x, setters.x = bogus, bogus
+            assert(v.x == nil)
+            assert(not pcall(function() v.x = 9 end))
+        end
+        members.x, setters.x = xGetter, xSetter
+        assert(v.x == 3 and v.y == 4)
+        v.x = 5
+        assert(v.x == 5)
+
+        local _, widgetMembers = debug.getupvalue(debug.getmetatable(w).__index, 1)
+        widgetMembers.name = xGetter
+        local ok, err = pcall(function() return w.name end)
+        assert(not ok and err:find("Vec2 expected"), err)
+    )");
+}
+
 TEST_F(LuaTest, EveryCppExceptionBecomesALuaErrorWithAMessage) {
     Run(R"(
         local ok, err = pcall(Probe.ThrowInt, 42)
