@@ -3,6 +3,8 @@
 // Goal: ratio install / cp -r reported; it is expected above 1.0 (one frame per file by design).
 #include <benchmark/benchmark.h>
 
+#include "bench/support/MedianReporter.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -86,24 +88,13 @@ void CopyTree(benchmark::State& state) {
     }
 }
 
-class MedianReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& run : runs)
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                median[run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> median;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RegisterBenchmark("Install", Install)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("CopyTree", CopyTree)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
-    MedianReporter reporter;
+    benchsupport::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     fs::remove_all(Root());
