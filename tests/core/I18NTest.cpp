@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "core/bridge/ZNChannelUtils.h"
 #include "core/config/I18N.h"
 #include "core/config/LocalizeUtil.h"
@@ -12,6 +14,7 @@
 #include "engine/host/ScriptableJavaHost.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Runtime.h"
+#include "engine/math/Random.h"
 #include "tests/support/LogCapture.h"
 
 using namespace engine;
@@ -86,6 +89,25 @@ TEST_F(I18NTest, RandomPromoteGameOnlyFromEntriesOfTheChannel) {
         auto pick = I18N::GetRandomPromoteGame();
         ASSERT_TRUE(pick.has_value());
         EXPECT_EQ(pick->value, "link-a");
+    }
+}
+
+TEST_F(I18NTest, EveryMatchingPromoteGameCanBePicked) {
+    Resources::Register("SettingAsset",
+                        std::make_shared<DataAsset>("SettingAsset", nlohmann::ordered_json::parse(
+                                                                        R"({"PromoteGames": [{"key": "a_alpha", "value": "link-a"},
+                                                                                             {"key": "b_beta", "value": "link-b"},
+                                                                                             {"key": "c_alpha", "value": "link-c"}]})")));
+    // Over seeded picks both entries of the channel come up, and only they.
+    for (int seed : {1, 7, 42}) {
+        Random::InitState(seed);
+        std::set<std::string> seen;
+        for (int i = 0; i < 40; ++i) {
+            auto pick = I18N::GetRandomPromoteGame();
+            ASSERT_TRUE(pick.has_value());
+            seen.insert(pick->value);
+        }
+        EXPECT_EQ(seen, (std::set<std::string>{"link-a", "link-c"})) << "seed " << seed;
     }
 }
 
