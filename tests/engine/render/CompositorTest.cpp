@@ -17,6 +17,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectMask2D.h"
+#include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/SortingLayer.h"
 #include "tests/support/LogCapture.h"
@@ -270,6 +271,41 @@ TEST_F(CompositorTest, CullingMaskAndTargetTexture) {
     EXPECT_EQ(target->buffer().Get(8, 8), BLUE); // world (17, 17) at half the pixels
     EXPECT_EQ(target->buffer().Get(3, 3), GREEN);
     EXPECT_EQ(ScreenPixel(17, 17), BLACK);
+}
+
+TEST_F(CompositorTest, AScreenShowsTheCurrentFrameOfATextureDrawnByAHigherCamera) {
+    // The texture's camera has the higher depth, so by depth it would draw after the screen's camera: the
+    // screen must still show what the texture holds in this frame, not in the one before.
+    b->gameObject()->layer = 5;
+    camera->cullingMask = ~(1 << 5);
+    auto target = std::make_shared<engine::RenderTexture>(40, 30);
+    engine::Camera* snap = PixelCamera(40, 30);
+    snap->gameObject()->tag = "Untagged";
+    snap->targetTexture = target;
+    snap->cullingMask = 1 << 5;
+    snap->SetDepth(5);
+    camera->SetDepth(0);
+    // Shown by the screen's camera itself, on a canvas in front of it.
+    auto* canvasObject = engine::SceneObject::Create("Canvas");
+    auto* canvas = canvasObject->AddComponent<engine::Canvas>();
+    canvas->SetRenderMode(engine::RenderMode::ScreenSpaceCamera);
+    canvas->worldCamera = engine::Ref<engine::Component>(camera);
+    canvas->planeDistance = 5;
+    auto* o = engine::SceneObject::Create("Shown");
+    o->SetParent(canvasObject, false);
+    auto* rect = o->AddComponent<engine::RectTransform>();
+    rect->SetAnchorMin(engine::Vector2(0, 0));
+    rect->SetAnchorMax(engine::Vector2(0, 0));
+    rect->SetPivot(engine::Vector2(0, 0));
+    rect->SetSizeDelta(engine::Vector2(40, 30));
+    rect->SetAnchoredPosition(engine::Vector2(0, 0));
+    o->AddComponent<engine::RawImage>()->SetTexture(target);
+
+    Compositor::RenderScreen();
+    EXPECT_EQ(ScreenPixel(17, 17), BLUE);
+    b->sprite = PixelSprite(Solid(10, 10, GREEN));
+    Compositor::RenderScreen();
+    EXPECT_EQ(ScreenPixel(17, 17), GREEN) << "the screen showed the texture's previous frame";
 }
 
 TEST_F(CompositorTest, ParticlesAreDrawnAsSquaresFacingTheCamera) {
