@@ -74,8 +74,10 @@ void ThreadPool::TimerLoop() {
         }
         auto next = std::min_element(m_timers.begin(), m_timers.end(),
                                      [](const Timed& a, const Timed& b) { return a.due < b.due; });
-        if (std::chrono::steady_clock::now() < next->due) {
-            m_timerCv.wait_until(lock, next->due);
+        // A copy: the wait lets go of the lock, and a timer posted meanwhile may move the list's elements.
+        const auto due = next->due;
+        if (std::chrono::steady_clock::now() < due) {
+            m_timerCv.wait_until(lock, due);
             continue;
         }
         Timed t = std::move(*next);

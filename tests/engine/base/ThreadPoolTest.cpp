@@ -90,6 +90,16 @@ TEST(ThreadPoolTest, AFailingJobIsLoggedAndTheWorkerGoesOn) {
     EXPECT_EQ(errors, std::vector<std::string>{"Thread pool job failed: boom"});
 }
 
+TEST(ThreadPoolTest, TimersPostedWhileTheTimerThreadWaitsAllRun) {
+    // The timer thread waits for the far timer while hundreds more arrive and the list grows under it.
+    ThreadPool pool(2);
+    ThreadPool::TimerToken far = pool.PostDelayed(10s, [] {});
+    std::atomic<int> ran{0};
+    for (int i = 0; i < 300; ++i) pool.PostDelayed(std::chrono::milliseconds(1 + i % 20), [&] { ++ran; });
+    ASSERT_TRUE(WaitFor([&] { return ran.load() == 300; }));
+    far.Cancel();
+}
+
 TEST(ThreadPoolTest, DelayedJobsRunByTheirDueTimeAndCancelledOnesNever) {
     ThreadPool pool(1);
     std::mutex mutex;
