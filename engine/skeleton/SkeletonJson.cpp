@@ -227,7 +227,8 @@ struct Reader {
 
     void Animations(const json& map) {
         if (!map.is_object()) throw ReadError("\"animations\" is not a map");
-        for (const auto& [name, a] : map.items()) {
+        for (const auto& [animationName, a] : map.items()) {
+            const std::string& name = animationName; // a plain reference: clang refuses a captured structured binding
             std::vector<Timeline> timelines;
             float duration = 0;
             auto frames = [&](const json& list, const std::string& what) {
