@@ -1,16 +1,12 @@
 #include "engine/render/RenderContext.h"
 
 #include "engine/render/RenderTexture.h"
-#include "engine/runtime/Runtime.h"
+#include "engine/runtime/RunState.h"
 #include "engine/runtime/Screen.h"
 
 namespace engine {
 
-RenderContext& RenderContext::Current() {
-    if (Runtime* rt = Runtime::Current()) return rt->Service<RenderContext>();
-    static RenderContext detached;
-    return detached;
-}
+RenderContext& RenderContext::Current() { return RunState<RenderContext>(); }
 
 void RenderContext::SetActive(RenderTexture* texture) {
     m_active = Ref<RenderTexture>(texture);

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "engine/runtime/RunState.h"
 #include "engine/runtime/Runtime.h"
 
 namespace engine {
@@ -17,11 +18,7 @@ struct AuthorizationState {
     }
 };
 
-AuthorizationState& State() {
-    if (Runtime* rt = Runtime::Current()) return rt->Service<AuthorizationState>();
-    static AuthorizationState detached;
-    return detached;
-}
+AuthorizationState& State() { return RunState<AuthorizationState>(); }
 
 class AuthorizationRequest : public AsyncOperation {
 public:
