@@ -1,5 +1,7 @@
 #pragma once
-// A rectangle of a texture with a pivot, a nine-slice border and a scale in pixels per world unit.
+// A rectangle of a texture with a pivot, a nine-slice border and a scale in pixels per world unit. A sprite
+// whose transparent edges were trimmed away keeps them as margins around its rect; one may also carry its own
+// tight mesh instead of the quad of its rect.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -29,6 +31,9 @@ public:
     Rect rect;                             // in texture pixels, origin at the bottom left
     Vector2 pivot{0.5f, 0.5f};             // normalised within rect
     Vector4 border;                        // left, bottom, right, top, in pixels
+    // Transparent margins trimmed away around rect (left, bottom, right, top), in pixels; rect plus margins is
+    // the whole picture, and the pivot is normalised within that.
+    Vector4 margins;
     float pixelsPerUnit = DEFAULT_PIXELS_PER_UNIT;
     SpriteMeshType meshType = SpriteMeshType::Tight;
 
@@ -42,16 +47,32 @@ public:
     static std::shared_ptr<Sprite> FromTexture(std::shared_ptr<Texture2D> texture, const nlohmann::json& meta);
     static std::shared_ptr<Object> Load(const std::string& name, std::string_view bytes, const AssetLoadContext& context);
 
-    // In local units around the pivot.
+    // The box around vertices(), in local units around the pivot.
     Bounds bounds() const;
     Rect textureRect() const { return rect; }
-    Vector2 PivotInPixels() const { return Vector2(pivot.x * rect.width, pivot.y * rect.height); }
+    // The whole picture in pixels: rect plus the trimmed margins.
+    Vector2 pixelSize() const { return Vector2(rect.width + margins.x + margins.z, rect.height + margins.y + margins.w); }
+    Vector2 PivotInPixels() const { Vector2 s = pixelSize(); return Vector2(pivot.x * s.x, pivot.y * s.y); }
     // rect in normalised texture coordinates.
     Rect UVRect() const;
-    // The quad: corners bottom-left, top-left, top-right, bottom-right, in local units; two triangles.
+    // The sprite's own mesh when it has one, else the quad of rect: corners bottom-left, top-left, top-right,
+    // bottom-right, in local units, two triangles.
     std::vector<Vector2> vertices() const;
     std::vector<Vector2> uv() const;
-    std::vector<int> triangles() const { return {0, 1, 2, 2, 3, 0}; }
+    std::vector<int> triangles() const;
+
+    // Gives the sprite its own mesh: vertices in pixels of the whole picture (origin at its bottom left), index
+    // triples into them; the uv of each vertex is where it lies in the texture. False (and the mesh unchanged)
+    // for an empty mesh, a vertex outside the picture, a count of indices that is no multiple of three or an
+    // index out of range.
+    bool SetMeshFromPixels(const std::vector<Vector2>& pixelVertices, const std::vector<int>& triangles,
+                           std::string* error = nullptr);
+    bool hasOwnMesh() const { return !m_meshPixels.empty(); }
+
+private:
+    // Pixels of the whole picture, so that the mesh follows later changes of pivot, scale or rect.
+    std::vector<Vector2> m_meshPixels;
+    std::vector<int> m_meshTriangles;
 };
 
 } // namespace engine

@@ -103,7 +103,7 @@ void Image::SetNativeSize() {
     float ppu = pixelsPerUnit();
     if (ppu <= 0) return;
     rt->SetAnchorMax(rt->anchorMin());
-    rt->SetSizeDelta(Vector2(s->rect.width / ppu, s->rect.height / ppu));
+    rt->SetSizeDelta(s->pixelSize() / ppu);
     SetAllDirty();
 }
 
@@ -117,8 +117,11 @@ bool Image::IsRaycastLocationValid(const Vector2& screenPoint, const Component* 
         return false;
     Rect r = GetPixelAdjustedRect();
     if (r.width <= 0 || r.height <= 0) return false;
+    // The rect shows the whole picture; its trimmed margins were transparent.
+    Vector2 whole = s->pixelSize();
     float nx = (local.x - r.x) / r.width, ny = (local.y - r.y) / r.height;
-    float px = s->rect.x + nx * s->rect.width, py = s->rect.y + ny * s->rect.height;
+    float px = s->rect.x - s->margins.x + nx * whole.x, py = s->rect.y - s->margins.y + ny * whole.y;
+    if (px < s->rect.xMin() || px > s->rect.xMax() || py < s->rect.yMin() || py > s->rect.yMax()) return false;
     float u = px / static_cast<float>(s->texture->width()), v = py / static_cast<float>(s->texture->height());
     return s->texture->GetPixelBilinear(u, v).a >= alphaHitTestMinimumThreshold;
 }
@@ -130,14 +133,14 @@ float Image::preferredWidth() const {
     auto s = activeSprite();
     if (!s) return 0.0f;
     if (m_type == Type::Sliced || m_type == Type::Tiled) return SpriteDataUtility::GetMinSize(s.get()).x / pixelsPerUnit();
-    return s->rect.width / pixelsPerUnit();
+    return s->pixelSize().x / pixelsPerUnit();
 }
 
 float Image::preferredHeight() const {
     auto s = activeSprite();
     if (!s) return 0.0f;
     if (m_type == Type::Sliced || m_type == Type::Tiled) return SpriteDataUtility::GetMinSize(s.get()).y / pixelsPerUnit();
-    return s->rect.height / pixelsPerUnit();
+    return s->pixelSize().y / pixelsPerUnit();
 }
 
 void Image::OnPopulateMesh(VertexHelper& vh) {
@@ -177,7 +180,7 @@ void Image::PreserveSpriteAspectRatio(Rect& rect, const Vector2& spriteSize) con
 Vector4 Image::GetDrawingDimensions(bool shouldPreserveAspect) const {
     auto s = activeSprite();
     Vector4 padding = SpriteDataUtility::GetPadding(s.get());
-    Vector2 size = s ? Vector2(s->rect.width, s->rect.height) : Vector2();
+    Vector2 size = SpriteDataUtility::GetPixelSize(s.get());
     Rect r = GetPixelAdjustedRect();
     float w = std::round(size.x), h = std::round(size.y);
     Vector4 v(0, 0, 1, 1);

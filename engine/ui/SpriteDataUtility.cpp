@@ -1,5 +1,7 @@
 #include "engine/ui/SpriteDataUtility.h"
 
+#include <algorithm>
+
 #include "engine/assets/Sprite.h"
 
 namespace engine {
@@ -14,11 +16,17 @@ Vector4 SpriteDataUtility::GetInnerUV(const Sprite* sprite) {
     if (!sprite || !sprite->texture || sprite->texture->width() == 0 || sprite->texture->height() == 0) return Vector4();
     float w = static_cast<float>(sprite->texture->width()), h = static_cast<float>(sprite->texture->height());
     const Rect& r = sprite->rect;
+    // The border is measured on the whole picture; trimmed margins already took their part of it away.
     const Vector4& b = sprite->border;
-    return Vector4((r.xMin() + b.x) / w, (r.yMin() + b.y) / h, (r.xMax() - b.z) / w, (r.yMax() - b.w) / h);
+    const Vector4& m = sprite->margins;
+    auto inset = [](float border, float margin) { return std::max(0.0f, border - margin); };
+    return Vector4((r.xMin() + inset(b.x, m.x)) / w, (r.yMin() + inset(b.y, m.y)) / h, (r.xMax() - inset(b.z, m.z)) / w,
+                   (r.yMax() - inset(b.w, m.w)) / h);
 }
 
-Vector4 SpriteDataUtility::GetPadding(const Sprite*) { return Vector4(); }
+Vector4 SpriteDataUtility::GetPadding(const Sprite* sprite) { return sprite ? sprite->margins : Vector4(); }
+
+Vector2 SpriteDataUtility::GetPixelSize(const Sprite* sprite) { return sprite ? sprite->pixelSize() : Vector2(); }
 
 Vector2 SpriteDataUtility::GetMinSize(const Sprite* sprite) {
     if (!sprite) return Vector2();
