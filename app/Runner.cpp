@@ -16,6 +16,7 @@
 #include "engine/serial/FieldSerializer.h"
 #include "core/CoreBindings.h"
 #include "engine/setup/EngineSetup.h"
+#include "shell/ShellTypes.h"
 #include "shell/promotion/PromotionInstall.h"
 
 namespace fs = std::filesystem;
@@ -169,6 +170,7 @@ int RunApp(const RunnerOptions& options, std::ostream& out, std::ostream& err) {
     setup.resourcesFolder = ro.app.streamingAssetsPath / "resources";
     engine::InstallEngine(rt, setup);
     RegisterCoreTypes();
+    RegisterShellTypes();
     InstallPromotionHooks();
     fs::path sceneFolder = ro.app.streamingAssetsPath / "scenes";
     auto sceneDocument = [sceneFolder](const std::string& name) { return ReadText(sceneFolder / (name + ".scene")); };
