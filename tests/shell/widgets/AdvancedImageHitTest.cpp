@@ -4,6 +4,9 @@
 
 #include "AdvancedImageTestSupport.h"
 #include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/PhysicsRegistration.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/serial/Template.h"
 
 namespace advanced_image_test {
 namespace {
@@ -231,6 +234,48 @@ TEST_F(AdvancedImageHits, HiddenImageIsCulledKeepsLayoutAndHitsAndQueuesOneRebui
     image->SetVisible(true);
     Frame();
     EXPECT_EQ(image->rebuilds, 1) << "the same value queues nothing";
+}
+
+TEST_F(AdvancedImageHits, TemplatesPlaceItByNameWithItsSettingsAndHitArea) {
+    RegisterPhysicsTypes();
+    std::string error;
+    auto t = Template::Parse(R"({"name": "Badge", "components": [
+        {"type": "RectTransform", "fields": {"sizeDelta": {"x": 20, "y": 20}}},
+        {"type": "AdvancedImage", "fields": {"type": 1, "fillCenter": false, "m_Visible": false,
+            "m_EnabledPopulateMesh": false, "m_IsUseSpriteMesh": true, "m_HorizontalMirror": true,
+            "m_VerticalMirror": true, "m_FillBorders": {"x": 0.1, "y": 0.2, "z": 0.3, "w": 0.4},
+            "hitArea": {"path": "Area", "component": "BoxCollider2D"}, "useSpriteHitArea": true,
+            "hitScale": {"x": 2, "y": 3}}}],
+        "children": [{"name": "Area", "components": [{"type": "BoxCollider2D"}]}]})",
+                             "Badge", &error);
+    ASSERT_TRUE(t) << error;
+    SceneObject* o = Instantiate(*t, canvas->gameObject());
+    auto* image = o->GetComponent<AdvancedImage>();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(ComponentRegistry::NameOf(*image), "AdvancedImage");
+    EXPECT_EQ(image->type(), Image::Type::Sliced);
+    EXPECT_FALSE(image->fillCenter());
+    EXPECT_FALSE(image->visible());
+    EXPECT_TRUE(image->canvasRenderer().cull);
+    EXPECT_FALSE(image->enabledPopulateMesh());
+    EXPECT_TRUE(image->IsUseSpriteMesh());
+    EXPECT_TRUE(image->horizontalMirror());
+    EXPECT_TRUE(image->verticalMirror());
+    EXPECT_EQ(image->fillBorders(), Vector4(0.1f, 0.2f, 0.3f, 0.4f));
+    ASSERT_TRUE(image->hitArea);
+    EXPECT_EQ(image->hitArea->gameObject()->name, "Area");
+    EXPECT_TRUE(image->useSpriteHitArea);
+    EXPECT_EQ(image->hitScale, Vector2(2, 3));
+
+    // A fresh one starts from the documented defaults.
+    AdvancedImage* plain = MakeAdvanced({20, 20}, Plain(20, 20));
+    EXPECT_TRUE(plain->visible());
+    EXPECT_TRUE(plain->enabledPopulateMesh());
+    EXPECT_FALSE(plain->IsUseSpriteMesh() || plain->horizontalMirror() || plain->verticalMirror());
+    EXPECT_EQ(plain->fillBorders(), Vector4());
+    EXPECT_FALSE(plain->hitArea);
+    EXPECT_FALSE(plain->useSpriteHitArea);
+    EXPECT_EQ(plain->hitScale, Vector2(1, 1));
 }
 
 } // namespace
