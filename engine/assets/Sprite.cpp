@@ -67,6 +67,14 @@ std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture2D> texture, const
 }
 
 std::shared_ptr<Sprite> Sprite::FromTexture(std::shared_ptr<Texture2D> texture, const nlohmann::json& meta) {
+    std::string problem;
+    auto sprite = FromImportSettings(std::move(texture), meta, &problem);
+    if (sprite && !problem.empty()) Log::Error("Sprite " + sprite->name + ": " + problem + "; the sprite draws its quad");
+    return sprite;
+}
+
+std::shared_ptr<Sprite> Sprite::FromImportSettings(std::shared_ptr<Texture2D> texture, const nlohmann::json& meta,
+                                                   std::string* problem) {
     if (!texture) return nullptr;
     Rect rect(0, 0, static_cast<float>(texture->width()), static_cast<float>(texture->height()));
     Vector2 pivot(0.5f, 0.5f);
@@ -90,8 +98,8 @@ std::shared_ptr<Sprite> Sprite::FromTexture(std::shared_ptr<Texture2D> texture, 
         std::vector<Vector2> vertices;
         std::vector<int> triangles;
         std::string error = "its \"mesh\" needs \"vertices\" as [x, y] pairs and \"triangles\" as whole numbers";
-        if (!ReadMesh(*m, vertices, triangles) || !sprite->SetMeshFromPixels(vertices, triangles, &error))
-            Log::Error("Sprite " + sprite->name + ": " + error + "; the sprite draws its quad");
+        if ((!ReadMesh(*m, vertices, triangles) || !sprite->SetMeshFromPixels(vertices, triangles, &error)) && problem)
+            *problem = error;
     }
     return sprite;
 }

@@ -44,7 +44,12 @@ public:
                                           const Vector4& border = Vector4());
     // The whole texture unless the import settings give "rect" {x, y, width, height}, "pivot" {x, y},
     // "border" {left, bottom, right, top} and "pixelsPerUnit".
+    // Also "margins" {left, bottom, right, top} and "mesh" {"vertices": [[x, y], ...], "triangles": [...]} (see
+    // SetMeshFromPixels); a mesh that does not fit is logged and left out.
     static std::shared_ptr<Sprite> FromTexture(std::shared_ptr<Texture2D> texture, const nlohmann::json& meta);
+    // The same, with the reason a mesh was left out in *problem instead of the log.
+    static std::shared_ptr<Sprite> FromImportSettings(std::shared_ptr<Texture2D> texture, const nlohmann::json& meta,
+                                                      std::string* problem);
     static std::shared_ptr<Object> Load(const std::string& name, std::string_view bytes, const AssetLoadContext& context);
 
     // The box around vertices(), in local units around the pivot.

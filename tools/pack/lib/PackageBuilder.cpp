@@ -14,6 +14,7 @@
 #include "engine/storage/LzmaAlone.h"
 #include "engine/storage/Md5.h"
 #include "tools/pack/lib/PackageRecords.h"
+#include "tools/pack/lib/SpriteImport.h"
 
 namespace pack {
 namespace fs = std::filesystem;
@@ -160,6 +161,9 @@ public:
                 p.meta = nlohmann::json::parse(*metaText, nullptr, false);
                 if (p.meta.is_discarded() || !p.meta.is_object())
                     return Fail("import settings of \"" + f.path + "\" are not a JSON object");
+                std::string why;
+                if (SpriteImport::NeedsPicture(p.meta) && !SpriteImport::Apply(p.bytes, p.meta, &why))
+                    return Fail("import settings of \"" + f.path + "\" " + why);
             }
             if (f.kind == "Scene") scenes.push_back(f.path);
             payloads.push_back(std::move(p));
