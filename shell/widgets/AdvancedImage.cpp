@@ -33,6 +33,13 @@ AdvancedImage::AdvancedImage() {
     });
 }
 
+template <class T>
+void AdvancedImage::SetMeshSetting(T& field, const T& value) {
+    const bool changed = !(value == field);
+    field = value;
+    if (changed) SetVerticesDirty();
+}
+
 void AdvancedImage::SetVisible(bool value) {
     if (value == m_Visible) return;
     m_Visible = value;
@@ -42,35 +49,15 @@ void AdvancedImage::SetVisible(bool value) {
             reg->RegisterCanvasElementForGraphicRebuild(this);
 }
 
-void AdvancedImage::SetEnabledPopulateMesh(bool value) {
-    const bool changed = value != m_EnabledPopulateMesh;
-    m_EnabledPopulateMesh = value;
-    if (changed) SetVerticesDirty();
-}
+void AdvancedImage::SetEnabledPopulateMesh(bool value) { SetMeshSetting(m_EnabledPopulateMesh, value); }
 
-void AdvancedImage::SetIsUseSpriteMesh(bool value) {
-    const bool changed = value != m_IsUseSpriteMesh;
-    m_IsUseSpriteMesh = value;
-    if (changed) SetVerticesDirty();
-}
+void AdvancedImage::SetIsUseSpriteMesh(bool value) { SetMeshSetting(m_IsUseSpriteMesh, value); }
 
-void AdvancedImage::SetHorizontalMirror(bool value) {
-    const bool changed = value != m_HorizontalMirror;
-    m_HorizontalMirror = value;
-    if (changed) SetVerticesDirty();
-}
+void AdvancedImage::SetHorizontalMirror(bool value) { SetMeshSetting(m_HorizontalMirror, value); }
 
-void AdvancedImage::SetVerticalMirror(bool value) {
-    const bool changed = value != m_VerticalMirror;
-    m_VerticalMirror = value;
-    if (changed) SetVerticesDirty();
-}
+void AdvancedImage::SetVerticalMirror(bool value) { SetMeshSetting(m_VerticalMirror, value); }
 
-void AdvancedImage::SetFillBorders(const Vector4& value) {
-    const bool changed = !(value == m_FillBorders);
-    m_FillBorders = value;
-    if (changed) SetVerticesDirty();
-}
+void AdvancedImage::SetFillBorders(const Vector4& value) { SetMeshSetting(m_FillBorders, value); }
 
 void AdvancedImage::OnEnable() {
     Image::OnEnable();
@@ -101,13 +88,8 @@ void AdvancedImage::OnPopulateMesh(VertexHelper& vh) {
 }
 
 void AdvancedImage::AddQuad(VertexHelper& vh, const Vector4& pos, const Color32& color, const Vector4& uv) {
-    const int s = vh.currentVertCount();
-    Vert(vh, pos.x, pos.y, color, uv.x, uv.y);
-    Vert(vh, pos.x, pos.w, color, uv.x, uv.w);
-    Vert(vh, pos.z, pos.w, color, uv.z, uv.w);
-    Vert(vh, pos.z, pos.y, color, uv.z, uv.y);
-    vh.AddTriangle(s, s + 1, s + 2);
-    vh.AddTriangle(s + 2, s + 3, s);
+    // The image's quad: (left, bottom), (left, top), (right, top), (right, bottom); (s, s+1, s+2), (s+2, s+3, s).
+    Image::AddQuad(vh, Vector2(pos.x, pos.y), Vector2(pos.z, pos.w), color, Vector2(uv.x, uv.y), Vector2(uv.z, uv.w));
 }
 
 void AdvancedImage::PreserveAspect(Rect& r, const Vector2& size) const {
@@ -224,16 +206,8 @@ void AdvancedImage::AddBorders(VertexHelper& vh, const Vector4& pos, const Vecto
 }
 
 Vector4 AdvancedImage::GetAdjustedBorders(Vector4 border, const Rect& rect) {
-    const Vector2 size = rect.size();
-    for (int axis = 0; axis <= 1; ++axis) {
-        const float combined = border[axis] + border[axis + 2];
-        if (combined != 0 && size[axis] < combined) {
-            const float ratio = size[axis] / combined;
-            border[axis] *= ratio;
-            border[axis + 2] *= ratio;
-        }
-    }
-    return border;
+    // Both borders of an axis shrink in proportion where the rectangle is smaller than their sum.
+    return Image::GetAdjustedBorders(border, rect);
 }
 
 void AdvancedImage::GenerateSlicedSprite(VertexHelper& vh) {
@@ -350,7 +324,7 @@ bool AdvancedImage::IsRaycastSprite(const Vector2& point) const {
 }
 
 bool AdvancedImage::IsRaycastLocationValid(const Vector2& screenPoint, const engine::Component* eventCamera) const {
-    const bool unitScale = hitScale.x == 1 && hitScale.y == 1;
+    const bool unitScale = hitScale == Vector2(1.0f, 1.0f);
     if (!useSpriteHitArea && !hitArea && unitScale) return Image::IsRaycastLocationValid(screenPoint, eventCamera);
     Vector2 p = screenPoint;
     if (const engine::ICameraProjection* camera = engine::ICameraProjection::Of(eventCamera)) {

@@ -77,6 +77,9 @@ protected:
     bool IsRaycastSprite(const engine::Vector2& point) const;
 
 private:
+    // Stores the value; a different one marks the mesh dirty.
+    template <class T>
+    void SetMeshSetting(T& field, const T& value);
     // Where the sprite's mesh is drawn: the pixel-adjusted rect (aspect kept when asked), the scale from sprite
     // units and the sprite's bounds centre. False when the sprite or the rect has no size.
     bool SpriteMeshPlacement(bool shouldPreserveAspect, engine::Vector2& scale, engine::Vector2& centre) const;
