@@ -1,6 +1,7 @@
 #include "shell/widgets/AdvancedImage.h"
 
 #include <cmath>
+#include <vector>
 
 #include "engine/assets/Sprite.h"
 #include "engine/ui/CanvasUpdateRegistry.h"
@@ -137,6 +138,40 @@ void AdvancedImage::GenerateSimpleSprite(VertexHelper& vh, bool shouldPreserveAs
     }
 }
 
+namespace {
+
+// A mirrored layout as data: each vertex picks its column, row and uv corner, then the index triples.
+enum Column { LEFT, X_MIDDLE, RIGHT };
+enum Row { BOTTOM, Y_MIDDLE, TOP };
+struct MirrorVertex {
+    Column x;
+    Row y;
+    bool uRight, vTop;
+};
+struct MirrorLayout {
+    std::vector<MirrorVertex> vertices;
+    std::vector<int> triangles;
+};
+
+// The sprite fills the upper half; the lower half is its mirror image.
+const MirrorLayout VERTICAL_MIRROR{
+    {{LEFT, Y_MIDDLE, false, false}, {LEFT, TOP, false, true}, {RIGHT, TOP, true, true}, {RIGHT, Y_MIDDLE, true, false},
+     {LEFT, BOTTOM, false, true}, {RIGHT, BOTTOM, true, true}},
+    {0, 1, 2, 2, 3, 0, 0, 3, 5, 0, 5, 4}};
+// The sprite fills the left half; the right half is its mirror image.
+const MirrorLayout HORIZONTAL_MIRROR{
+    {{LEFT, BOTTOM, false, false}, {LEFT, TOP, false, true}, {X_MIDDLE, TOP, true, true}, {X_MIDDLE, BOTTOM, true, false},
+     {RIGHT, TOP, false, true}, {RIGHT, BOTTOM, false, false}},
+    {0, 1, 2, 2, 3, 0, 3, 2, 5, 5, 2, 4}};
+// The sprite fills the upper-left quarter, mirrored into the other three.
+const MirrorLayout BOTH_MIRRORS{
+    {{LEFT, Y_MIDDLE, false, false}, {LEFT, TOP, false, true}, {X_MIDDLE, TOP, true, true},
+     {X_MIDDLE, Y_MIDDLE, true, false}, {RIGHT, TOP, false, true}, {RIGHT, Y_MIDDLE, false, false},
+     {LEFT, BOTTOM, false, true}, {X_MIDDLE, BOTTOM, true, true}, {RIGHT, BOTTOM, false, true}},
+    {0, 1, 2, 2, 3, 0, 3, 2, 5, 5, 2, 4, 0, 3, 7, 0, 7, 6, 3, 5, 7, 5, 8, 7}};
+
+} // namespace
+
 void AdvancedImage::AddMirror(VertexHelper& vh, const Vector4& v, const Color32& color, const Vector4& uv, bool hMirror,
                               bool vMirror) {
     if (v.x >= v.z || v.y >= v.w) return;
@@ -144,51 +179,14 @@ void AdvancedImage::AddMirror(VertexHelper& vh, const Vector4& v, const Color32&
         AddQuad(vh, v, color, uv);
         return;
     }
+    const MirrorLayout& layout = hMirror && vMirror ? BOTH_MIRRORS : hMirror ? HORIZONTAL_MIRROR : VERTICAL_MIRROR;
+    const float xs[3] = {v.x, (v.x + v.z) * 0.5f, v.z};
+    const float ys[3] = {v.y, (v.y + v.w) * 0.5f, v.w};
     const int s = vh.currentVertCount();
-    const float left = v.x, bottom = v.y, right = v.z, top = v.w;
-    const float xm = (left + right) * 0.5f, ym = (bottom + top) * 0.5f;
-    auto tri = [&](int a, int b, int c) { vh.AddTriangle(s + a, s + b, s + c); };
-    if (vMirror && !hMirror) {
-        Vert(vh, left, ym, color, uv.x, uv.y);
-        Vert(vh, left, top, color, uv.x, uv.w);
-        Vert(vh, right, top, color, uv.z, uv.w);
-        Vert(vh, right, ym, color, uv.z, uv.y);
-        Vert(vh, left, bottom, color, uv.x, uv.w);
-        Vert(vh, right, bottom, color, uv.z, uv.w);
-        tri(0, 1, 2);
-        tri(2, 3, 0);
-        tri(0, 3, 5);
-        tri(0, 5, 4);
-    } else if (hMirror && !vMirror) {
-        Vert(vh, left, bottom, color, uv.x, uv.y);
-        Vert(vh, left, top, color, uv.x, uv.w);
-        Vert(vh, xm, top, color, uv.z, uv.w);
-        Vert(vh, xm, bottom, color, uv.z, uv.y);
-        Vert(vh, right, top, color, uv.x, uv.w);
-        Vert(vh, right, bottom, color, uv.x, uv.y);
-        tri(0, 1, 2);
-        tri(2, 3, 0);
-        tri(3, 2, 5);
-        tri(5, 2, 4);
-    } else {
-        Vert(vh, left, ym, color, uv.x, uv.y);
-        Vert(vh, left, top, color, uv.x, uv.w);
-        Vert(vh, xm, top, color, uv.z, uv.w);
-        Vert(vh, xm, ym, color, uv.z, uv.y);
-        Vert(vh, right, top, color, uv.x, uv.w);
-        Vert(vh, right, ym, color, uv.x, uv.y);
-        Vert(vh, left, bottom, color, uv.x, uv.w);
-        Vert(vh, xm, bottom, color, uv.z, uv.w);
-        Vert(vh, right, bottom, color, uv.x, uv.w);
-        tri(0, 1, 2);
-        tri(2, 3, 0);
-        tri(3, 2, 5);
-        tri(5, 2, 4);
-        tri(0, 3, 7);
-        tri(0, 7, 6);
-        tri(3, 5, 7);
-        tri(5, 8, 7);
-    }
+    for (const MirrorVertex& m : layout.vertices)
+        Vert(vh, xs[m.x], ys[m.y], color, m.uRight ? uv.z : uv.x, m.vTop ? uv.w : uv.y);
+    for (std::size_t t = 0; t + 2 < layout.triangles.size(); t += 3)
+        vh.AddTriangle(s + layout.triangles[t], s + layout.triangles[t + 1], s + layout.triangles[t + 2]);
 }
 
 void AdvancedImage::AddBorders(VertexHelper& vh, const Vector4& pos, const Vector4& border, const Color32& color,
