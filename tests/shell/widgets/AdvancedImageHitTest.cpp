@@ -7,6 +7,7 @@
 #include "engine/physics/PhysicsRegistration.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/serial/Template.h"
+#include "engine/ui/RectMask2D.h"
 
 namespace advanced_image_test {
 namespace {
@@ -234,6 +235,37 @@ TEST_F(AdvancedImageHits, HiddenImageIsCulledKeepsLayoutAndHitsAndQueuesOneRebui
     image->SetVisible(true);
     Frame();
     EXPECT_EQ(image->rebuilds, 1) << "the same value queues nothing";
+}
+
+TEST_F(AdvancedImageHits, HidingAndMaskCullingDoNotUndoEachOther) {
+    SceneObject* maskObject = SceneObject::Create("Mask");
+    maskObject->SetParent(canvas->gameObject(), false);
+    maskObject->AddComponent<RectTransform>()->SetSizeDelta(Vector2(40, 40));
+    maskObject->AddComponent<RectMask2D>();
+    SceneObject* o = SceneObject::Create("Masked");
+    o->SetParent(maskObject, false);
+    auto* rect = o->AddComponent<RectTransform>();
+    rect->SetSizeDelta(Vector2(20, 20));
+    rect->SetAnchoredPosition(Vector2(200, 0));
+    auto* image = o->AddComponent<AdvancedImage>();
+    image->SetSprite(Plain(20, 20));
+    Frame();
+    ASSERT_TRUE(image->culledByMask());
+    EXPECT_TRUE(image->canvasRenderer().cull);
+
+    // Shown again while outside the mask: the mask still culls it.
+    image->SetVisible(false);
+    image->SetVisible(true);
+    EXPECT_TRUE(image->canvasRenderer().cull);
+
+    // Hidden, then moved inside: the mask lets it back in, but it stays hidden.
+    image->SetVisible(false);
+    rect->SetAnchoredPosition(Vector2(0, 0));
+    Frame();
+    EXPECT_FALSE(image->culledByMask());
+    EXPECT_TRUE(image->canvasRenderer().cull);
+    image->SetVisible(true);
+    EXPECT_FALSE(image->canvasRenderer().cull);
 }
 
 TEST_F(AdvancedImageHits, TemplatesPlaceItByNameWithItsSettingsAndHitArea) {
