@@ -188,6 +188,22 @@ TEST_F(AdvancedImageHits, ScreenPointGoesThroughTheEventCamera) {
     EXPECT_FALSE(image->IsRaycastLocationValid(c + Vector2(42, 0), camera));
 }
 
+TEST_F(AdvancedImageHits, TheEventSystemAsksItAsTheRaycastFilter) {
+    MakeEventSystem();
+    AdvancedImage* cup = MakeAdvanced({30, 30}, Cup());
+    cup->useSpriteHitArea = true;
+    Frame();
+    const Vector2 c = Centre(cup);
+    EXPECT_EQ(TopHit(c + Vector2(0, -10)), "Advanced");
+    EXPECT_EQ(TopHit(c + Vector2(-10, 10)), "Advanced");
+    EXPECT_EQ(TopHit(c + Vector2(0, 10)), "") << "the notch";
+
+    cup->useSpriteHitArea = false;
+    cup->hitScale = Vector2(0.5f, 0.5f);
+    EXPECT_EQ(TopHit(c + Vector2(7, 0)), "Advanced");
+    EXPECT_EQ(TopHit(c + Vector2(8, 0)), "") << "inside the rectangle, outside the hit area";
+}
+
 class CountingImage : public AdvancedImage {
 public:
     void Rebuild(CanvasUpdate executing) override {
