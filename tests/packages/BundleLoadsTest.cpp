@@ -217,6 +217,15 @@ TEST_F(BundleLoadsTest, NotReadyManagersAnswerNothingAndOnlyTheTwoLookupsSaySo) 
     EXPECT_EQ(log.Errors(), (std::vector<std::string>{"SubGameBundleManager not ready, can not load a.txt",
                                                       "SubGameBundleManager is not ready",
                                                       "SubGameBundleManager is not ready"}));
+    // Ready without a resources manifest.
+    Sub::Fields().IsReady = true;
+    log.Clear();
+    EXPECT_FALSE(Sub::FindAllBundleNameByAsset("a.txt"));
+    EXPECT_FALSE(Sub::IsSceneExist("Level1"));
+    EXPECT_FALSE(Sub::CheckBundleIsEmbedded("game/extra"));
+    EXPECT_EQ(log.Errors(), (std::vector<std::string>{"ResourceManifest is null, can not load a.txt",
+                                                      "SubGameBundleManager ResourcesManifest is null"}));
+    Sub::Fields().IsReady = false;
     // Without a main manifest nothing loads, and the dependency load says why.
     EXPECT_FALSE(Sub::LoadBundle("game/ui", "game"));
     EXPECT_FALSE(Sub::LoadBundleAndDependencies("game/ui", true));
