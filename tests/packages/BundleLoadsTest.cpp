@@ -14,6 +14,7 @@
 #include "packages/manager/BundleHashCheck.h"
 #include "packages/manager/BundleManager.h"
 #include "packages/manager/SubGameBundleManager.h"
+#include "packages/records/ResourcesManifest.h"
 #include "tests/packages/PackageTestFolders.h"
 
 namespace {
@@ -265,6 +266,13 @@ TEST_F(BundleLoadsTest, EveryBundleIsAskedOfTheSubGameManagerFirst) {
     // A bundle that holds no such asset answers none; no further bundle is tried.
     EXPECT_FALSE(SubGameBundleManager::LoadAsset("Texture2D", HERO));
     EXPECT_FALSE(SubGameBundleManager::LoadAsset("", "Assets/Game/Game/UI/none.txt"));
+
+    // An asset listed by several bundles: the first bundle that loads answers, even when it lacks the asset.
+    auto& table = SubGameBundleManager::Fields().ResourcesManifest->Data->AssetTable;
+    table["assets/game/game/twice.txt"] = {"game/missing", "game/shared", "game/ui"};
+    table["assets/game/game/ui/icon.txt"] = {"game/missing", "game/ui"};
+    EXPECT_EQ(Text(SubGameBundleManager::LoadAsset("", "Assets/Game/Game/UI/icon.txt")), "icon");
+    EXPECT_FALSE(SubGameBundleManager::LoadAsset("", "Assets/Game/Game/twice.txt"));
 }
 
 TEST_F(BundleLoadsTest, AMissingDependencyEndsTheLoadAndLaterOnesAreNotTried) {
@@ -306,6 +314,15 @@ TEST_F(BundleLoadsTest, AMissingLiveBundleIsCopiedFromTheShippedFolderOnce) {
     EXPECT_FALSE(SubGameBundleManager::LoadBundle("game/../../mainapp/mainapp/ui", "game"));
     // Names differing only in case are different entries.
     EXPECT_FALSE(SubGameBundleManager::LoadBundle("GAME/SHARED", "game"));
+}
+
+TEST_F(BundleLoadsTest, WithTheHotFixSwitchOffBundlesAreReadFromTheShippedFolder) {
+    folders.NewRuntime(R"({"IsNeedHotFix": false})");
+    LaunchBoth();
+    fs::remove_all(folders.LivePackage("game"));
+    EXPECT_EQ(Text(SubGameBundleManager::LoadAsset("", HERO)), "hero");
+    EXPECT_EQ(SubGameBundleManager::bundleDic()->at("game/ui")->sourcePath(), Shipped("game", "game/ui"));
+    EXPECT_FALSE(fs::exists(Live("game", "game/ui")));
 }
 
 TEST_F(BundleLoadsTest, ABundleThatDoesNotMatchItsHashIsRefusedOnEveryPath) {
