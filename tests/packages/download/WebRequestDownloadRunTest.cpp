@@ -151,6 +151,16 @@ TEST_F(WebRequestDownloadRunTest, KeepsTheScreenAwakeUntilTheLastRunningDownload
     EXPECT_EQ(engine::Screen::sleepTimeout(), engine::Screen::SYSTEM_SETTING);
 }
 
+TEST_F(WebRequestDownloadRunTest, ATargetThatCannotBeReplacedIsNoSuccess) {
+    WriteLocal(Target() / "inside", "a folder where the file should go");
+    Recorder recorder;
+    WebRequestDownload download(FilesUrl());
+    Run(download, recorder);
+    EXPECT_EQ(download.errorCode(), ErrorCodeEnum::UnmatchedLength);
+    EXPECT_EQ(recorder.Errors(), 1);
+    EXPECT_TRUE(fs::is_directory(Target()));
+}
+
 TEST_F(WebRequestDownloadRunTest, ASpeedLimitStillDeliversTheWholeFile) {
     Recorder recorder;
     WebRequestDownload download(FilesUrl());
