@@ -155,7 +155,7 @@ bool ContentDownload::Close() {
             fs::rename(temp, m_fileFullName, error);
             moved = !error;
             if (error)
-                engine::Log::Error("WebRequestDownload - OpenFile:" + error.message() + "\n" + temp +
+                engine::Log::Error("WebRequestDownload - MoveFile:" + error.message() + "\n" + temp +
                                    "\n  at ContentDownload::Close");
         } else if (!stamp) {
             fs::remove(temp, error);
