@@ -7,7 +7,9 @@
 
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Screen.h"
+#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneObject.h"
+#include "packages/PackageBindings.h"
 #include "packages/download/WebRequestDownloadTest.h"
 #include "packages/download/WebRequestExtensions.h"
 #include "engine/net/HttpClientRequest.h"
@@ -190,8 +192,16 @@ TEST_F(WebRequestDownloadRunTest, TheDeveloperComponentFetchesIntoThePersistentF
     fs::path persistent = local.Path() / "persistent";
     fs::create_directories(persistent);
     runtime.app().persistentDataPath = persistent;
-    auto* component = engine::SceneObject::Create("test")->AddComponent<WebRequestDownloadTest>();
-    component->url = FilesUrl();
+    // Placed by name with its address read as a field, as a scene holds it.
+    RegisterPackageTypes();
+    const engine::ComponentType* type = engine::ComponentRegistry::Find("WebRequestDownloadTest");
+    ASSERT_TRUE(type && type->readFields);
+    auto* component = dynamic_cast<WebRequestDownloadTest*>(engine::SceneObject::Create("test")->AddComponent("WebRequestDownloadTest"));
+    ASSERT_TRUE(component);
+    EXPECT_EQ(component->url, WebRequestDownloadTest::DEFAULT_URL);
+    engine::Json fields = {{"url", FilesUrl()}};
+    engine::serial::Reader reader(fields, nullptr);
+    type->readFields(*component, reader);
     ASSERT_TRUE(StepUntil([&] { return log.Has(engine::LogType::Error, "----Finished"); }));
     EXPECT_EQ(ReadAll(persistent / "p001main"), served);
     std::vector<std::string> progress;
