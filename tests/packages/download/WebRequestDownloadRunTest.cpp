@@ -2,6 +2,7 @@
 // waits for it, the developer component, and the trailer of the temporary file.
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -202,14 +203,17 @@ TEST_F(WebRequestDownloadRunTest, TheDeveloperComponentFetchesIntoThePersistentF
     engine::Json fields = {{"url", FilesUrl()}};
     engine::serial::Reader reader(fields, nullptr);
     type->readFields(*component, reader);
-    ASSERT_TRUE(StepUntil([&] { return log.Has(engine::LogType::Error, "----Finished"); }));
+    // The wait ends once the download is done; the last progress call may follow it from the pool thread.
+    const std::string last = "---->0   0KB/S  100%";
+    ASSERT_TRUE(StepUntil([&] { return log.Has(engine::LogType::Error, "----Finished") && log.Has(engine::LogType::Log, last); }));
     EXPECT_EQ(ReadAll(persistent / "p001main"), served);
     std::vector<std::string> progress;
     for (const auto& text : log.Texts(engine::LogType::Log))
         if (text.rfind("---->", 0) == 0) progress.push_back(text);
-    ASSERT_GE(progress.size(), 2u);
-    EXPECT_EQ(progress.back(), "---->0   0KB/S  100%");
-    EXPECT_NE(progress.front().find("KB/S  "), std::string::npos);
+    ASSERT_GE(progress.size(), 6u); // five chunks of 1024 bytes at most, then the end
+    EXPECT_EQ(progress.back(), last);
+    const std::regex chunk(R"(---->[1-9][0-9]*   [0-9.e+]+KB/S  [0-9.]+%)");
+    for (std::size_t i = 0; i + 1 < progress.size(); ++i) EXPECT_TRUE(std::regex_match(progress[i], chunk)) << progress[i];
 }
 
 TEST(WebRequestDownloadTrailerTest, StampsReadBackAndBadTrailersAreRefused) {
