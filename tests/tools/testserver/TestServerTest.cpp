@@ -3,11 +3,15 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "tests/support/TestFiles.h"
 #include "tools/testserver/lib/HttpTime.h"
+#include "tools/testserver/lib/SelfSignedCertificate.h"
 #include "tools/testserver/lib/TestServerFixture.h"
 
 namespace testserver {
@@ -130,6 +134,64 @@ TEST_F(TestServerTest, CutsTheBodyAndClosesTheConnection) {
                                });
     EXPECT_FALSE(ranged);
     EXPECT_EQ(received, "abcdefg");
+}
+
+TEST_F(TestServerTest, StallsTheBodyWithTheConnectionOpenUntilItStops) {
+    server->SetFault("/files/", TestFault{.stallAfterBytes = 5, .stallFor = std::chrono::hours(1)});
+    std::mutex mutex;
+    std::condition_variable arrived;
+    std::string received;
+    bool ended = false, succeeded = true;
+    std::thread reader([&] {
+        httplib::Client client("127.0.0.1", server->Port());
+        client.set_read_timeout(3600, 0); // only the server's stop may end this read
+        auto res = client.Get("/files/data.bin", [&](const char* data, size_t size) {
+            std::lock_guard<std::mutex> lock(mutex);
+            received.append(data, size);
+            arrived.notify_all();
+            return true;
+        });
+        std::lock_guard<std::mutex> lock(mutex);
+        succeeded = static_cast<bool>(res);
+        ended = true;
+        arrived.notify_all();
+    });
+    {
+        // The first five bytes come, then nothing: the answer is neither done nor cut while the server runs.
+        std::unique_lock<std::mutex> lock(mutex);
+        ASSERT_TRUE(arrived.wait_for(lock, 60s, [&] { return received.size() >= 5; }));
+        EXPECT_EQ(received, "01234");
+        EXPECT_FALSE(ended);
+    }
+    server->Stop(); // ends the stall; the connection closes short of its length
+    reader.join();
+    EXPECT_FALSE(succeeded);
+    EXPECT_EQ(received, "01234");
+}
+
+TEST(TestServerTlsTest, ServesHttpsWithAGivenCertificate) {
+    test_support::TempFolder folder("tls");
+    SelfSignedCertificate certificate;
+    std::string error;
+    ASSERT_TRUE(certificate.Make(folder.Path(), error)) << error;
+    TestServer server;
+    server.certificateFile = certificate.certificateFile;
+    server.keyFile = certificate.keyFile;
+    server.AddRoute("/hello", TestReply::Text(200, "hello"));
+    ASSERT_TRUE(server.Start());
+    EXPECT_EQ(server.BaseUrl().rfind("https://127.0.0.1:", 0), 0u);
+
+    httplib::SSLClient trusting("127.0.0.1", server.Port());
+    trusting.set_ca_cert_path(certificate.certificateFile.c_str());
+    auto res = trusting.Get("/hello");
+    ASSERT_TRUE(res) << httplib::to_string(res.error());
+    EXPECT_EQ(res->body, "hello");
+
+    httplib::SSLClient plain("127.0.0.1", server.Port());
+    plain.enable_server_certificate_verification(true);
+    plain.set_ca_cert_path("/nonexistent-ca.pem");
+    EXPECT_FALSE(plain.Get("/hello")); // not signed by anything the client trusts
+    server.Stop();
 }
 
 TEST_F(TestServerTest, FramesBodiesWithoutContentLength) {

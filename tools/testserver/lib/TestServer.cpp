@@ -97,7 +97,10 @@ RecordedRequest Record(const httplib::Request& in) {
 // Hands out the body, stopping (which makes httplib close the connection) after the fault's byte budget.
 class BodySource {
 public:
-    BodySource(const TestReply& reply, std::optional<std::size_t> cut) : m_reply(reply), m_cut(cut) {
+    using Stall = std::function<void()>;
+    BodySource(const TestReply& reply, std::optional<std::size_t> cut, std::optional<std::size_t> stallAt = {},
+               Stall stall = {})
+        : m_reply(reply), m_cut(cut), m_stallAt(stallAt), m_stall(std::move(stall)) {
         if (m_reply.file) {
             m_file = std::fopen(m_reply.file->path.c_str(), "rb");
             if (m_file && fseeko(m_file, static_cast<off_t>(m_reply.file->offset), SEEK_SET) != 0) {
@@ -116,6 +119,14 @@ public:
         finished = false;
         std::uint64_t left = Size() - m_sent;
         if (m_cut) left = std::min<std::uint64_t>(left, *m_cut > m_sent ? *m_cut - m_sent : 0);
+        if (m_stallAt && !m_stalled) {
+            if (m_sent >= *m_stallAt && m_sent < Size()) {
+                m_stalled = true;
+                if (m_stall) m_stall();
+                return false; // then the connection closes
+            }
+            left = std::min<std::uint64_t>(left, *m_stallAt - m_sent);
+        }
         if (left == 0) {
             if (m_sent < Size()) return false; // cut here
             finished = true;
@@ -139,6 +150,9 @@ public:
 private:
     TestReply m_reply;
     std::optional<std::size_t> m_cut;
+    std::optional<std::size_t> m_stallAt;
+    Stall m_stall;
+    bool m_stalled = false;
     std::FILE* m_file = nullptr;
     std::vector<char> m_buffer;
     std::uint64_t m_sent = 0;
@@ -152,7 +166,15 @@ TestServer::~TestServer() { Stop(); }
 
 bool TestServer::Start(int port) {
     if (IsRunning()) return true;
-    auto server = std::make_unique<httplib::Server>();
+    const bool tls = !certificateFile.empty() && !keyFile.empty();
+    std::unique_ptr<httplib::Server> server;
+    if (tls) {
+        auto secure = std::make_unique<httplib::SSLServer>(certificateFile.c_str(), keyFile.c_str());
+        if (!secure->is_valid()) return false;
+        server = std::move(secure);
+    } else {
+        server = std::make_unique<httplib::Server>();
+    }
     std::size_t count = std::max<std::size_t>(2, threads);
     server->new_task_queue = [count] { return new httplib::ThreadPool(count); };
     if (keepAliveSeconds > 0) {
@@ -180,6 +202,7 @@ bool TestServer::Start(int port) {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_stopping = false;
         m_port = bound;
+        m_tls = tls;
         m_maxLogged = std::max<std::size_t>(1, maxLoggedRequests);
     }
     m_server = std::move(server);
@@ -215,7 +238,14 @@ int TestServer::Port() const {
     return m_port;
 }
 
-std::string TestServer::BaseUrl() const { return "http://127.0.0.1:" + std::to_string(Port()); }
+std::string TestServer::BaseUrl() const {
+    bool tls = false;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        tls = m_tls;
+    }
+    return (tls ? "https://127.0.0.1:" : "http://127.0.0.1:") + std::to_string(Port());
+}
 std::string TestServer::Url(const std::string& path) const { return BaseUrl() + path; }
 
 std::filesystem::path TestServer::Root() const {
@@ -449,7 +479,9 @@ void TestServer::Write(const TestReply& reply, const TestFault& fault, bool head
     for (const auto& [name, value] : reply.headers) out.set_header(name, value);
     const bool noBody = head || reply.status == 304 || reply.status == 204 || (reply.status >= 100 && reply.status < 200);
     std::string type = reply.contentType.empty() ? "application/octet-stream" : reply.contentType;
-    auto source = std::make_shared<BodySource>(reply, fault.cutAfterBytes);
+    auto stallFor = fault.stallFor;
+    auto source = std::make_shared<BodySource>(reply, fault.cutAfterBytes, fault.stallAfterBytes,
+                                               [this, stallFor] { WaitInterruptibly(stallFor); });
     if (noBody) {
         if (head && reply.status != 304) {
             // A HEAD answer carries the length the GET would have had.
@@ -488,3 +520,10 @@ void TestServer::Write(const TestReply& reply, const TestFault& fault, bool head
 }
 
 } // namespace testserver
+
+// Read by the thread sanitizer at start-up when the program is built with it; unused otherwise. It lives here,
+// in the file every program that runs a test server links, so that each such program gets it once.
+// Debian's compiled cpp-httplib is not instrumented, so the sanitizer cannot see the synchronisation inside it
+// and reports its own internal memory traffic between its worker threads. Only calls that the library itself
+// makes into intercepted functions are ignored; code of ours that it calls (request handlers) stays checked.
+extern "C" const char* __tsan_default_suppressions() { return "called_from_lib:libcpp-httplib.so\n"; }
