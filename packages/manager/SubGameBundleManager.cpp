@@ -22,6 +22,12 @@ void SubGameBundleManager::Launch(const std::string& gamePackName) {
     self->BeginLaunch();
 }
 
+SubGameBundleManager::Bundle SubGameBundleManager::LoadBundle(const std::string& name) {
+    const std::string& package = GamePackName();
+    if (package.empty()) return nullptr;
+    return LoadBundle(name, Common::ToLower(package));
+}
+
 void SubGameBundleManager::Bind(engine::lua::ClassBuilder<SubGameBundleManager>& c) {
     c.Static("Relaunch", &SubGameBundleManager::Relaunch);
     c.Static("Launch", &SubGameBundleManager::Launch);
