@@ -195,6 +195,10 @@ TEST_F(BundleLoadsTest, QueriesTable) {
         {"embedded", [&] { return yes(Sub::CheckBundleIsEmbedded("game/extra")); }, "true"},
         {"not embedded", [&] { return yes(Sub::CheckBundleIsEmbedded("game/ui")); }, "false"},
         {"unknown bundle is not embedded", [&] { return yes(Sub::CheckBundleIsEmbedded("game/none")); }, "false"},
+        {"live folder", [] { return Sub::ResRoot(); }, folders.LivePackage("game").string() + "/"},
+        {"install flag key", [] { return Sub::IsCopiedAllInitialFilesKey(); }, "game_CopyAllInitialFiles_IsFinished"},
+        {"copied version key", [] { return Main::CopiedVersionKey(); }, "Copied_Version_mainapp"},
+        {"cache clear key", [] { return Main::IsCacheClearedKey(); }, "IsCleared_1.0.0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
