@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/lua/ClassList.h"
+#include "engine/lua/LuaState.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/setup/EngineClasses.h"
 #include "packages/download/GameDownloader.h"
 #include "packages/layout/Common.h"
 #include "packages/manager/SubGameBundleManager.h"
@@ -375,6 +378,30 @@ TEST_F(GameDownloaderTest, TheSizeCheckCountsWhatAnUpdateWouldFetchAndKeepsStage
     EXPECT_TRUE(fs::exists(Staging() / "game/ui"));
     EXPECT_TRUE(fs::exists(Staging() / "DownloadCache.cfg"));
     EXPECT_FALSE(fs::exists(Staging() / "AssetBundle"));
+}
+
+TEST_F(GameDownloaderTest, ScriptsReadTheRunAndSetTheNameAndSize) {
+    InstallVersion1AndServeVersion2();
+    GameDownloader* d = NewDownloader();
+    ASSERT_TRUE(Update(d));
+    engine::LuaState lua;
+    engine::lua::ClassList classes;
+    engine::AddEngineClasses(classes);
+    classes.Add<GameDownloader>("GameDownloader");
+    ASSERT_TRUE(classes.RegisterInto(lua));
+    lua.SetGlobal("d", d);
+    auto result = lua.DoString(R"(
+        assert(d.IsDone and d.IsDownload and not d.IsFailed)
+        assert(d.CurrentState == GameDownloader.emState.Completed, tostring(d.CurrentState))
+        assert(d.ErrorCode == 0 and d.CurrentProgress == 1)
+        assert(d.CurrentStateCompleteValue == 1 and d.CurrentStateTotalValue == 1 and d.CurrentStateProgress == 1)
+        assert(d.GamePackName == "game")
+        d.GamePackName = "other"
+        d.TotalSize = 1234
+    )");
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(d->GamePackName(), "other");
+    EXPECT_EQ(d->TotalSize(), 1234);
 }
 
 } // namespace
