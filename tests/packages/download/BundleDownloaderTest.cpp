@@ -9,13 +9,13 @@
 #include "packages/download/BundleDownloader.h"
 #include "packages/records/ResourcesManifest.h"
 #include "tests/packages/PackageTestFolders.h"
-#include "tests/packages/download/DownloadTestSupport.h"
+#include "tests/packages/download/UpdateTestSupport.h"
 #include "tools/testserver/lib/TestServerFixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using download_test::StepUntil;
+using update_test::StepUntil;
 using package_test::BundleSpec;
 using package_test::PackageTestFolders;
 

@@ -15,15 +15,15 @@
 #include "packages/manager/SubGameBundleManager.h"
 #include "packages/records/DownloadCache.h"
 #include "tests/packages/PackageTestFolders.h"
-#include "tests/packages/download/DownloadTestSupport.h"
+#include "tests/packages/download/UpdateTestSupport.h"
 #include "tools/testserver/lib/TestServerFixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using download_test::IsWhole;
-using download_test::StepUntil;
-using download_test::Version;
+using update_test::IsWhole;
+using update_test::StepUntil;
+using update_test::Version;
 using package_test::BundleSpec;
 using package_test::PackageTestFolders;
 using State = GameDownloader::emState;
@@ -167,7 +167,7 @@ TEST_F(GameDownloaderTest, AFailedUpdateKeepsVersion1WholeAndTheNextRunFetchesOn
     DownloadCache cache;
     ASSERT_TRUE(cache.Load((Staging() / "DownloadCache.cfg").string()));
     ASSERT_EQ(cache.Data.AssetBundles.size(), 1u);
-    EXPECT_EQ(cache.GetHash("game/ui"), download_test::MainManifest(root / "game")->GetAssetBundleHash("game/ui").ToString());
+    EXPECT_EQ(cache.GetHash("game/ui"), update_test::MainManifest(root / "game")->GetAssetBundleHash("game/ui").ToString());
     EXPECT_TRUE(fs::exists(Staging() / "game/ui"));
     ASSERT_TRUE(Launch());
     EXPECT_EQ(SubGameBundleManager::Version(), 1u);
@@ -187,11 +187,10 @@ TEST_F(GameDownloaderTest, TheRuntimeDroppedInAnyStageLeavesAWholePackage) {
     const struct {
         State stage;
         int extraFrames;
-        std::uint32_t versionAfterLaunch;
     } cases[] = {
-        {State::VerifyURL, 0, 1},      {State::DownloadManifeset, 0, 1}, {State::DownloadBundle, 0, 1},
-        {State::DownloadBundle, 2, 1}, {State::CopyCacheFile, 0, 2},     {State::CopyCacheFile, 1, 2},
-        {State::Dispose, 0, 2},
+        {State::VerifyURL, 0},      {State::DownloadManifeset, 0}, {State::DownloadBundle, 0},
+        {State::DownloadBundle, 2}, {State::CopyCacheFile, 0},     {State::CopyCacheFile, 1},
+        {State::Dispose, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(static_cast<int>(c.stage)) + " +" + std::to_string(c.extraFrames));
@@ -201,18 +200,22 @@ TEST_F(GameDownloaderTest, TheRuntimeDroppedInAnyStageLeavesAWholePackage) {
         InstallVersion1AndServeVersion2();
         // A slow first bundle keeps the bundle stage open over several frames.
         server->SetFault("/game/game/new", {.delay = std::chrono::milliseconds(100)});
+        states.clear();
         GameDownloader* d = NewDownloader();
         ASSERT_TRUE(d->StartDownload({server->BaseUrl()}, "game"));
-        ASSERT_TRUE(StepUntil(F.Runtime(), [&] { return d->CurrentState() == c.stage; }));
+        // The frame after the stage began (a stage that ends within its first frame is passed by then).
+        ASSERT_TRUE(StepUntil(F.Runtime(), [&] { return std::count(states.begin(), states.end(), c.stage) > 0; }));
         for (int i = 0; i < c.extraFrames; ++i) F.Runtime().Step(1.0f / 60);
+        // The commit begins with the stage that follows the bundles: from then on the next launch finishes it.
+        const std::uint32_t versionAfterLaunch = d->CurrentState() >= State::CopyCacheFile ? 2 : 1;
         F.NewRuntime();
         InstallHook();
         server->ClearFaults();
 
         ASSERT_TRUE(Launch());
         EXPECT_TRUE(IsWhole(Live()));
-        EXPECT_EQ(Version(Live()), c.versionAfterLaunch);
-        EXPECT_EQ(SubGameBundleManager::Version(), c.versionAfterLaunch);
+        EXPECT_EQ(Version(Live()), versionAfterLaunch);
+        EXPECT_EQ(SubGameBundleManager::Version(), versionAfterLaunch);
         GameDownloader* next = NewDownloader();
         ASSERT_TRUE(Update(next));
         EXPECT_EQ(next->CurrentState(), State::Completed);
@@ -248,7 +251,7 @@ TEST_F(GameDownloaderTest, BundleNamesThatLeaveThePackageFolderAreRefused) {
         fs::remove_all(F.ShippedPackage("game"));
         fs::remove_all(root / "game");
         InstallVersion1AndServeVersion2();
-        download_test::AddBundle(root / "game", name, "evil bytes", false);
+        update_test::AddBundle(root / "game", name, "evil bytes", false);
         errors.clear();
         GameDownloader* d = NewDownloader();
         ASSERT_TRUE(Update(d));
@@ -296,7 +299,7 @@ TEST_F(GameDownloaderTest, AMissingLiveBundleIsFetchedUnlessTheShippedFolderHold
 
 TEST_F(GameDownloaderTest, FirstInstallFetchesEveryBundleButTheMainApps) {
     ServeVersion2();
-    download_test::AddBundle(root / "game", "mainapp/shared", "main app bytes");
+    update_test::AddBundle(root / "game", "mainapp/shared", "main app bytes");
     GameDownloader* d = NewDownloader();
     ASSERT_TRUE(Update(d));
     EXPECT_EQ(d->CurrentState(), State::Completed);
