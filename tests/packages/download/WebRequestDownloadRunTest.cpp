@@ -2,12 +2,15 @@
 // waits for it, the developer component, and the trailer of the temporary file.
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Screen.h"
+#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneObject.h"
+#include "packages/PackageBindings.h"
 #include "packages/download/WebRequestDownloadTest.h"
 #include "packages/download/WebRequestExtensions.h"
 #include "engine/net/HttpClientRequest.h"
@@ -43,8 +46,8 @@ protected:
 };
 
 TEST_F(WebRequestDownloadRunTest, CancelDuringTheBodyStopsAtTheNextReadAndKeepsItResumable) {
-    WebRequestDownload download(FilesUrl());
     Recorder recorder;
+    WebRequestDownload download(FilesUrl());
     recorder.onUpdate = [&](std::int64_t) { download.Cancel(); }; // inside the callback, under the lock
     Run(download, recorder);
     if (HasFatalFailure()) return;
@@ -79,8 +82,8 @@ TEST_F(WebRequestDownloadRunTest, CancelWithNothingRunningOnlyMarksItDone) {
 }
 
 TEST_F(WebRequestDownloadRunTest, AStartOverARunningDownloadAbortsItFirst) {
-    WebRequestDownload download(Url("/slow/"));
     Recorder first, second;
+    WebRequestDownload download(Url("/slow/"));
     download.Start(folder.string(), "p001main", 0, first.Notify(), first.Error(), 0);
     ASSERT_TRUE(server->WaitForRequests(1, 60s));
     download.Start(folder.string(), "other", 0, second.Notify(), second.Error(), 0);
@@ -94,8 +97,8 @@ TEST_F(WebRequestDownloadRunTest, AStartOverARunningDownloadAbortsItFirst) {
 }
 
 TEST_F(WebRequestDownloadRunTest, AbortWhileWaitingForTheResponseLeavesNothingBehind) {
-    WebRequestDownload download(Url("/slow/"));
     Recorder recorder;
+    WebRequestDownload download(Url("/slow/"));
     download.Start(folder.string(), "p001main", 0, recorder.Notify(), recorder.Error(), 0);
     ASSERT_TRUE(server->WaitForRequests(1, 60s));
     download.Abort();
@@ -105,9 +108,9 @@ TEST_F(WebRequestDownloadRunTest, AbortWhileWaitingForTheResponseLeavesNothingBe
 }
 
 TEST_F(WebRequestDownloadRunTest, TheWatchdogFailsOnceAndTheLateAnswerDoesNothing) {
+    Recorder recorder;
     WebRequestDownload download(Url("/slow/"));
     download.SetTimeout(200ms);
-    Recorder recorder;
     Run(download, recorder);
     EXPECT_EQ(download.errorCode(), ErrorCodeEnum::TimeOut);
     // The server now answers the aborted request (its stop ends the wait); nothing more reaches the download.
@@ -119,8 +122,8 @@ TEST_F(WebRequestDownloadRunTest, TheWatchdogFailsOnceAndTheLateAnswerDoesNothin
 
 TEST_F(WebRequestDownloadRunTest, KeepsTheScreenAwakeUntilTheLastRunningDownloadEnds) {
     ASSERT_EQ(engine::Screen::sleepTimeout(), engine::Screen::SYSTEM_SETTING);
+    Recorder r1, r2, r2again, r3; // outlive the downloads that call them
     WebRequestDownload one(Url("/slow/")), two(Url("/slow/"));
-    Recorder r1, r2;
     one.Start(folder.string(), "p001main", 0, r1.Notify(), r1.Error(), 0);
     two.Start((folder / "second").string(), "p001main", 0, r2.Notify(), r2.Error(), 0);
     runtime.Step(1.0f / 60);
@@ -134,14 +137,15 @@ TEST_F(WebRequestDownloadRunTest, KeepsTheScreenAwakeUntilTheLastRunningDownload
 
     // Ended on a pool thread: the switches follow on the main thread's next frame.
     two.SetTimeout(1ms);
-    two.Start((folder / "second").string(), "p001main", 0, r2.Notify(), r2.Error(), 0);
-    ASSERT_TRUE(r2.Wait());
+    two.Start((folder / "second").string(), "p001main", 0, r2again.Notify(), r2again.Error(), 0);
+    EXPECT_EQ(r2.Codes(), std::vector<ErrorCodeEnum>{ErrorCodeEnum::Abort});
+    ASSERT_TRUE(r2again.Wait());
+    EXPECT_EQ(r2again.Codes(), std::vector<ErrorCodeEnum>{ErrorCodeEnum::TimeOut});
     EXPECT_TRUE(StepUntil([] { return engine::Screen::sleepTimeout() == engine::Screen::SYSTEM_SETTING; }));
     EXPECT_FALSE(engine::Application::runInBackground());
 
     // Marking a download done releases its hold too.
     WebRequestDownload three(Url("/slow/"));
-    Recorder r3;
     three.Start(folder.string(), "p001main", 0, r3.Notify(), r3.Error(), 0);
     runtime.Step(1.0f / 60);
     EXPECT_EQ(engine::Screen::sleepTimeout(), engine::Screen::NEVER_SLEEP);
@@ -150,9 +154,19 @@ TEST_F(WebRequestDownloadRunTest, KeepsTheScreenAwakeUntilTheLastRunningDownload
     EXPECT_EQ(engine::Screen::sleepTimeout(), engine::Screen::SYSTEM_SETTING);
 }
 
-TEST_F(WebRequestDownloadRunTest, ASpeedLimitStillDeliversTheWholeFile) {
-    WebRequestDownload download(FilesUrl());
+TEST_F(WebRequestDownloadRunTest, ATargetThatCannotBeReplacedIsNoSuccess) {
+    WriteLocal(Target() / "inside", "a folder where the file should go");
     Recorder recorder;
+    WebRequestDownload download(FilesUrl());
+    Run(download, recorder);
+    EXPECT_EQ(download.errorCode(), ErrorCodeEnum::UnmatchedLength);
+    EXPECT_EQ(recorder.Errors(), 1);
+    EXPECT_TRUE(fs::is_directory(Target()));
+}
+
+TEST_F(WebRequestDownloadRunTest, ASpeedLimitStillDeliversTheWholeFile) {
+    Recorder recorder;
+    WebRequestDownload download(FilesUrl());
     Run(download, recorder, "p001main", 1);
     EXPECT_EQ(download.errorCode(), ErrorCodeEnum::None);
     EXPECT_EQ(ReadAll(Target()), served);
@@ -179,16 +193,27 @@ TEST_F(WebRequestDownloadRunTest, TheDeveloperComponentFetchesIntoThePersistentF
     fs::path persistent = local.Path() / "persistent";
     fs::create_directories(persistent);
     runtime.app().persistentDataPath = persistent;
-    auto* component = engine::SceneObject::Create("test")->AddComponent<WebRequestDownloadTest>();
-    component->url = FilesUrl();
-    ASSERT_TRUE(StepUntil([&] { return log.Has(engine::LogType::Error, "----Finished"); }));
+    // Placed by name with its address read as a field, as a scene holds it.
+    RegisterPackageTypes();
+    const engine::ComponentType* type = engine::ComponentRegistry::Find("WebRequestDownloadTest");
+    ASSERT_TRUE(type && type->readFields);
+    auto* component = dynamic_cast<WebRequestDownloadTest*>(engine::SceneObject::Create("test")->AddComponent("WebRequestDownloadTest"));
+    ASSERT_TRUE(component);
+    EXPECT_EQ(component->url, WebRequestDownloadTest::DEFAULT_URL);
+    engine::Json fields = {{"url", FilesUrl()}};
+    engine::serial::Reader reader(fields, nullptr);
+    type->readFields(*component, reader);
+    // The wait ends once the download is done; the last progress call may follow it from the pool thread.
+    const std::string last = "---->0   0KB/S  100%";
+    ASSERT_TRUE(StepUntil([&] { return log.Has(engine::LogType::Error, "----Finished") && log.Has(engine::LogType::Log, last); }));
     EXPECT_EQ(ReadAll(persistent / "p001main"), served);
     std::vector<std::string> progress;
     for (const auto& text : log.Texts(engine::LogType::Log))
         if (text.rfind("---->", 0) == 0) progress.push_back(text);
-    ASSERT_GE(progress.size(), 2u);
-    EXPECT_EQ(progress.back(), "---->0   0KB/S  100%");
-    EXPECT_NE(progress.front().find("KB/S  "), std::string::npos);
+    ASSERT_GE(progress.size(), 6u); // five chunks of 1024 bytes at most, then the end
+    EXPECT_EQ(progress.back(), last);
+    const std::regex chunk(R"(---->[1-9][0-9]*   [0-9.e+]+KB/S  [0-9.]+%)");
+    for (std::size_t i = 0; i + 1 < progress.size(); ++i) EXPECT_TRUE(std::regex_match(progress[i], chunk)) << progress[i];
 }
 
 TEST(WebRequestDownloadTrailerTest, StampsReadBackAndBadTrailersAreRefused) {
