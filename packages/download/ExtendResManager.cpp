@@ -88,3 +88,17 @@ std::optional<ExtendResManager::Target> ExtendResManager::ResolveLocalPath(const
 // What a merge should change is not settled, and nothing fills the records yet: it changes nothing.
 void ExtendResManager::MergeInfo(const std::map<std::string, std::shared_ptr<ExtendResInfo>>&,
                                  const std::map<std::string, std::shared_ptr<ExtendResInfo>>&) {}
+
+void ExtendResManager::Bind(engine::lua::ClassBuilder<ExtendResManager>& c) {
+    c.Base<engine::Component>();
+    c.StaticProperty("Instance", [] { return ExtendResManager::Instance(); });
+    c.Field("ExtendResInfoDic", &ExtendResManager::ExtendResInfoDic);
+    // Starts the routine on the manager; the handle can be yielded by a script coroutine.
+    c.Method("DownloadOne", [](ExtendResManager& self, const std::string& id, ProgressCallback progress) {
+        return self.StartRoutine(self.DownloadOne(id, std::move(progress)));
+    });
+    c.Method("DownloadOne", [](ExtendResManager& self, const std::string& id) {
+        return self.StartRoutine(self.DownloadOne(id, nullptr));
+    });
+    c.Method("MergeInfo", &ExtendResManager::MergeInfo);
+}

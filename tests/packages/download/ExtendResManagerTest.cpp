@@ -1,15 +1,23 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "engine/routine/Routine.h"
+#include "engine/scene/SceneObject.h"
 #include "packages/download/ExtendResManager.h"
+#include "tests/packages/PackageTestFolders.h"
 #include "tests/support/TestFiles.h"
+#include "tools/testserver/lib/TestServer.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using package_test::PackageTestFolders;
 
 struct PathCase {
     const char* name;
@@ -59,7 +67,65 @@ const PathCase PATH_CASES[] = {
     {"Empty", "", nullptr, nullptr},
 };
 
-INSTANTIATE_TEST_SUITE_P(Paths, ExtendResPathTest, ::testing::ValuesIn(PATH_CASES),
+INSTANTIATE_TEST_SUITE_P(ExtendRes, ExtendResPathTest, ::testing::ValuesIn(PATH_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
+
+class ExtendResDownloadTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test_support::WriteFile(served.Path() / "files" / "a.png", std::string(5000, 'p'));
+        ASSERT_TRUE(server.Start());
+        manager = ExtendResManager::Instance();
+        ASSERT_TRUE(manager);
+    }
+    void Add(const std::string& id, const std::string& localPath) {
+        auto info = std::make_shared<ExtendResInfo>();
+        info->url = server.Url("/files/");
+        info->localPath = localPath;
+        manager->ExtendResInfoDic[id] = info;
+    }
+    // Runs the routine on the manager until it ends; the file comes over a real socket.
+    bool Run(const std::string& id) {
+        engine::RoutineHandle handle = manager->StartRoutine(manager->DownloadOne(id, [this](std::int64_t, float, float p) {
+            progressOnMainThread = progressOnMainThread && std::this_thread::get_id() == mainThread;
+            progress.push_back(p);
+        }));
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!handle.IsDone() && std::chrono::steady_clock::now() < deadline) {
+            folders.Runtime().Step(1.0f / 60);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return handle.IsDone();
+    }
+
+    package_test::PackageTestFolders folders;
+    test_support::LogCapture log;
+    test_support::TempFolder served{"extend server"};
+    testserver::TestServer server{served.Path()};
+    ExtendResManager* manager = nullptr;
+    std::thread::id mainThread = std::this_thread::get_id();
+    bool progressOnMainThread = true;
+    std::vector<float> progress;
+};
+
+TEST_F(ExtendResDownloadTest, TheFileComesFromTheAddressAndItsNameIntoTheFolderOfItsLocalPath) {
+    Add("pic", "extra/pics/a.png");
+    ASSERT_TRUE(Run("pic"));
+    EXPECT_EQ(PackageTestFolders::Read(folders.Persistent() / "extra" / "pics" / "a.png"), std::string(5000, 'p'));
+    EXPECT_EQ(server.RequestsTo("/files/a.png").size(), 1u);
+    ASSERT_FALSE(progress.empty());
+    EXPECT_FLOAT_EQ(progress.back(), 1.0f);
+    EXPECT_TRUE(progressOnMainThread); // a script function may be the callback
+}
+
+TEST_F(ExtendResDownloadTest, AnUnknownIdOrARefusedPathFetchesNothing) {
+    Add("out", "../outside/a.png");
+    ASSERT_TRUE(Run("out"));
+    ASSERT_TRUE(Run("unknown"));
+    EXPECT_EQ(server.RequestCount(), 0u);
+    EXPECT_FALSE(fs::exists(folders.Root() / "outside"));
+    EXPECT_TRUE(log.Has(engine::LogType::Error, "ExtendResManager - DownloadOne: localPath outside the persistent folder: ../outside/a.png"));
+    EXPECT_TRUE(progress.empty());
+}
 
 } // namespace
