@@ -49,6 +49,10 @@ public:
     // Ends the file (the trailer after a failed body, the move to the target when completed, the delete of a
     // file no body was started for), then closes the response.
     void Close();
+    // Drops the file and the response without keeping anything (a body whose length could not be trusted).
+    void Discard();
+    // The bytes of the remote file the temporary file holds now (its write position).
+    std::int64_t DataLength() const;
 
     // Reads the trailer of a file of the given length; none when it does not hold a valid date.
     static std::optional<std::chrono::sys_seconds> ReadLastModified(int fd, std::int64_t length);

@@ -100,15 +100,14 @@ private:
     };
 
     void Download(std::int64_t range);
-    void OnResponse(const std::shared_ptr<engine::HttpClientRequest>& request,
-                    std::shared_ptr<engine::HttpClientResponse> response);
+    void OnResponse(std::shared_ptr<engine::HttpClientResponse> result);
     void BeginRead();
-    void OnRead(ContentDownload* content, std::vector<std::uint8_t> bytes, const std::string& error, bool endOfStream);
+    void OnRead(std::vector<std::uint8_t> bytes, const std::string& error, bool endOfStream);
     void OnFinish();
     void OnFailed(ErrorCodeEnum code);
     void ArmWatchdog();
     void RemoveWatchdog();
-    void OnWatchdog(const std::shared_ptr<engine::HttpClientRequest>& request, std::uint64_t generation);
+    void OnWatchdog();
     void AbortRequest();
     void HoldAwake();
     void ReleaseAwake();
@@ -125,6 +124,9 @@ private:
     UpdateCallback onDownloadUpdate;
     engine::ThreadPool::TimerToken registered_wait_handle_;
     std::uint64_t m_watchdogGeneration = 0;
+    // Completions carry the id of their request; any other id is a late answer to an aborted one.
+    std::uint64_t m_requestId = 0;
+    std::int64_t m_requestRange = 0;
     std::int64_t speedLimit = 0;
     std::atomic<std::int64_t> m_totalSize{0};
     std::string m_url;

@@ -3,6 +3,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -130,6 +132,39 @@ TEST_F(TestServerTest, CutsTheBodyAndClosesTheConnection) {
                                });
     EXPECT_FALSE(ranged);
     EXPECT_EQ(received, "abcdefg");
+}
+
+TEST_F(TestServerTest, StallsTheBodyWithTheConnectionOpenUntilItStops) {
+    server->SetFault("/files/", TestFault{.stallAfterBytes = 5, .stallFor = std::chrono::hours(1)});
+    std::mutex mutex;
+    std::condition_variable arrived;
+    std::string received;
+    bool ended = false, succeeded = true;
+    std::thread reader([&] {
+        httplib::Client client("127.0.0.1", server->Port());
+        client.set_read_timeout(3600, 0); // only the server's stop may end this read
+        auto res = client.Get("/files/data.bin", [&](const char* data, size_t size) {
+            std::lock_guard<std::mutex> lock(mutex);
+            received.append(data, size);
+            arrived.notify_all();
+            return true;
+        });
+        std::lock_guard<std::mutex> lock(mutex);
+        succeeded = static_cast<bool>(res);
+        ended = true;
+        arrived.notify_all();
+    });
+    {
+        // The first five bytes come, then nothing: the answer is neither done nor cut while the server runs.
+        std::unique_lock<std::mutex> lock(mutex);
+        ASSERT_TRUE(arrived.wait_for(lock, 60s, [&] { return received.size() >= 5; }));
+        EXPECT_EQ(received, "01234");
+        EXPECT_FALSE(ended);
+    }
+    server->Stop(); // ends the stall; the connection closes short of its length
+    reader.join();
+    EXPECT_FALSE(succeeded);
+    EXPECT_EQ(received, "01234");
 }
 
 TEST_F(TestServerTest, FramesBodiesWithoutContentLength) {

@@ -25,6 +25,10 @@ struct TestFault {
     // Redirects this many times (through /_hop/N/...) before the content is served.
     int redirectHops = 0;
     int redirectStatus = 302;
+    // Sends this many body bytes, then nothing more (the connection stays open) for stallFor or until the
+    // server stops, then closes the connection.
+    std::optional<std::size_t> stallAfterBytes{};
+    std::chrono::milliseconds stallFor{std::chrono::seconds(30)};
 };
 
 } // namespace testserver

@@ -97,7 +97,10 @@ RecordedRequest Record(const httplib::Request& in) {
 // Hands out the body, stopping (which makes httplib close the connection) after the fault's byte budget.
 class BodySource {
 public:
-    BodySource(const TestReply& reply, std::optional<std::size_t> cut) : m_reply(reply), m_cut(cut) {
+    using Stall = std::function<void()>;
+    BodySource(const TestReply& reply, std::optional<std::size_t> cut, std::optional<std::size_t> stallAt = {},
+               Stall stall = {})
+        : m_reply(reply), m_cut(cut), m_stallAt(stallAt), m_stall(std::move(stall)) {
         if (m_reply.file) {
             m_file = std::fopen(m_reply.file->path.c_str(), "rb");
             if (m_file && fseeko(m_file, static_cast<off_t>(m_reply.file->offset), SEEK_SET) != 0) {
@@ -116,6 +119,14 @@ public:
         finished = false;
         std::uint64_t left = Size() - m_sent;
         if (m_cut) left = std::min<std::uint64_t>(left, *m_cut > m_sent ? *m_cut - m_sent : 0);
+        if (m_stallAt && !m_stalled) {
+            if (m_sent >= *m_stallAt && m_sent < Size()) {
+                m_stalled = true;
+                if (m_stall) m_stall();
+                return false; // then the connection closes
+            }
+            left = std::min<std::uint64_t>(left, *m_stallAt - m_sent);
+        }
         if (left == 0) {
             if (m_sent < Size()) return false; // cut here
             finished = true;
@@ -139,6 +150,9 @@ public:
 private:
     TestReply m_reply;
     std::optional<std::size_t> m_cut;
+    std::optional<std::size_t> m_stallAt;
+    Stall m_stall;
+    bool m_stalled = false;
     std::FILE* m_file = nullptr;
     std::vector<char> m_buffer;
     std::uint64_t m_sent = 0;
@@ -449,7 +463,9 @@ void TestServer::Write(const TestReply& reply, const TestFault& fault, bool head
     for (const auto& [name, value] : reply.headers) out.set_header(name, value);
     const bool noBody = head || reply.status == 304 || reply.status == 204 || (reply.status >= 100 && reply.status < 200);
     std::string type = reply.contentType.empty() ? "application/octet-stream" : reply.contentType;
-    auto source = std::make_shared<BodySource>(reply, fault.cutAfterBytes);
+    auto stallFor = fault.stallFor;
+    auto source = std::make_shared<BodySource>(reply, fault.cutAfterBytes, fault.stallAfterBytes,
+                                               [this, stallFor] { WaitInterruptibly(stallFor); });
     if (noBody) {
         if (head && reply.status != 304) {
             // A HEAD answer carries the length the GET would have had.
