@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "NetTestSupport.h"
-#include "SelfSignedCertificate.h"
+#include "tools/testserver/lib/SelfSignedCertificate.h"
 #include "engine/net/HttpClientRequest.h"
 #include "engine/net/HttpDate.h"
 #include "tools/testserver/lib/TestServerFixture.h"
@@ -383,7 +383,7 @@ protected:
     std::string Url() const { return "https://127.0.0.1:" + std::to_string(port) + "/secret"; }
 
     std::filesystem::path folder;
-    SelfSignedCertificate certificate;
+    testserver::SelfSignedCertificate certificate;
     std::unique_ptr<httplib::SSLServer> server;
     std::thread thread;
     int port = 0;

@@ -9,7 +9,9 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/TestFiles.h"
 #include "tools/testserver/lib/HttpTime.h"
+#include "tools/testserver/lib/SelfSignedCertificate.h"
 #include "tools/testserver/lib/TestServerFixture.h"
 
 namespace testserver {
@@ -165,6 +167,31 @@ TEST_F(TestServerTest, StallsTheBodyWithTheConnectionOpenUntilItStops) {
     reader.join();
     EXPECT_FALSE(succeeded);
     EXPECT_EQ(received, "01234");
+}
+
+TEST(TestServerTlsTest, ServesHttpsWithAGivenCertificate) {
+    test_support::TempFolder folder("tls");
+    SelfSignedCertificate certificate;
+    std::string error;
+    ASSERT_TRUE(certificate.Make(folder.Path(), error)) << error;
+    TestServer server;
+    server.certificateFile = certificate.certificateFile;
+    server.keyFile = certificate.keyFile;
+    server.AddRoute("/hello", TestReply::Text(200, "hello"));
+    ASSERT_TRUE(server.Start());
+    EXPECT_EQ(server.BaseUrl().rfind("https://127.0.0.1:", 0), 0u);
+
+    httplib::SSLClient trusting("127.0.0.1", server.Port());
+    trusting.set_ca_cert_path(certificate.certificateFile.c_str());
+    auto res = trusting.Get("/hello");
+    ASSERT_TRUE(res) << httplib::to_string(res.error());
+    EXPECT_EQ(res->body, "hello");
+
+    httplib::SSLClient plain("127.0.0.1", server.Port());
+    plain.enable_server_certificate_verification(true);
+    plain.set_ca_cert_path("/nonexistent-ca.pem");
+    EXPECT_FALSE(plain.Get("/hello")); // not signed by anything the client trusts
+    server.Stop();
 }
 
 TEST_F(TestServerTest, FramesBodiesWithoutContentLength) {

@@ -166,7 +166,15 @@ TestServer::~TestServer() { Stop(); }
 
 bool TestServer::Start(int port) {
     if (IsRunning()) return true;
-    auto server = std::make_unique<httplib::Server>();
+    const bool tls = !certificateFile.empty() && !keyFile.empty();
+    std::unique_ptr<httplib::Server> server;
+    if (tls) {
+        auto secure = std::make_unique<httplib::SSLServer>(certificateFile.c_str(), keyFile.c_str());
+        if (!secure->is_valid()) return false;
+        server = std::move(secure);
+    } else {
+        server = std::make_unique<httplib::Server>();
+    }
     std::size_t count = std::max<std::size_t>(2, threads);
     server->new_task_queue = [count] { return new httplib::ThreadPool(count); };
     if (keepAliveSeconds > 0) {
@@ -194,6 +202,7 @@ bool TestServer::Start(int port) {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_stopping = false;
         m_port = bound;
+        m_tls = tls;
         m_maxLogged = std::max<std::size_t>(1, maxLoggedRequests);
     }
     m_server = std::move(server);
@@ -229,7 +238,14 @@ int TestServer::Port() const {
     return m_port;
 }
 
-std::string TestServer::BaseUrl() const { return "http://127.0.0.1:" + std::to_string(Port()); }
+std::string TestServer::BaseUrl() const {
+    bool tls = false;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        tls = m_tls;
+    }
+    return (tls ? "https://127.0.0.1:" : "http://127.0.0.1:") + std::to_string(Port());
+}
 std::string TestServer::Url(const std::string& path) const { return BaseUrl() + path; }
 
 std::filesystem::path TestServer::Root() const {

@@ -46,13 +46,17 @@ public:
     std::size_t threads = 16;
     // Read by Start too: the log keeps the latest requests only, so a long-running server stays small.
     std::size_t maxLoggedRequests = 100000;
+    // Read by Start too: with both set, the server speaks HTTPS with this certificate (PEM files, see
+    // SelfSignedCertificate) and BaseUrl starts with "https://".
+    std::filesystem::path certificateFile;
+    std::filesystem::path keyFile;
 
     // port 0 picks a free one. False when the port cannot be bound.
     bool Start(int port = 0);
     void Stop();
     bool IsRunning() const;
     int Port() const;
-    std::string BaseUrl() const;                    // "http://127.0.0.1:PORT"
+    std::string BaseUrl() const;                    // "http://127.0.0.1:PORT" (or "https://...")
     std::string Url(const std::string& path) const; // BaseUrl() + path
     std::filesystem::path Root() const;
     void SetRoot(std::filesystem::path root);
@@ -101,6 +105,7 @@ private:
     std::condition_variable m_stopSignal;
     bool m_stopping = false;
     int m_port = 0;
+    bool m_tls = false;
     std::size_t m_maxLogged = 100000;
 
     std::unique_ptr<httplib::Server> m_server;

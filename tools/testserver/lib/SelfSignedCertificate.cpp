@@ -1,4 +1,4 @@
-#include "SelfSignedCertificate.h"
+#include "tools/testserver/lib/SelfSignedCertificate.h"
 
 #include <openssl/evp.h>
 #include <openssl/pem.h>
@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <memory>
 
-namespace nettest {
+namespace testserver {
 namespace {
 
 bool AddExtension(X509* certificate, int nid, const char* value) {
@@ -59,4 +59,4 @@ bool SelfSignedCertificate::Make(const std::filesystem::path& folder, std::strin
     return true;
 }
 
-} // namespace nettest
+} // namespace testserver

@@ -1,9 +1,9 @@
 #pragma once
-// A throwaway self-signed certificate for 127.0.0.1, written as PEM files into a folder.
+// A throwaway self-signed certificate for 127.0.0.1, written as PEM files into a folder, for HTTPS tests.
 #include <filesystem>
 #include <string>
 
-namespace nettest {
+namespace testserver {
 
 struct SelfSignedCertificate {
     std::filesystem::path certificateFile;
@@ -12,4 +12,4 @@ struct SelfSignedCertificate {
     bool Make(const std::filesystem::path& folder, std::string& error);
 };
 
-} // namespace nettest
+} // namespace testserver
