@@ -38,8 +38,13 @@ TEST_F(DownloadClassesTest, EnumerationsAndConstants) {
         assert(GameDownloader.emState.Cancel == 8 and GameDownloader.emState.Max == 10)
         assert(PackageDownloader.emState.DownloadBundle == 2 and PackageDownloader.emState.Max == 7)
         assert(ExtendResInfo.UpdateType.Delete == 1 and ExtendResInfo.UpdateType.Update == 2)
+        for _, name in ipairs({"GameDownloaderManager", "GameDownloader", "PackageDownloader", "ExtendResInfo",
+                               "ExtendResManager", "emErrorCode"}) do
+            for k, v in pairs(_G[name]) do
+                assert(type(k) == "string" and k:sub(1, 2) ~= "__", name .. ": " .. tostring(k))
+            end
+        end
     )");
-    script.ExpectEveryClassWalkable();
 }
 
 TEST_F(DownloadClassesTest, ScriptsQueueUpdatesAndHearTheEvents) {

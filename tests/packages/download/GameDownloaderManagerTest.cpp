@@ -72,12 +72,14 @@ protected:
         return states;
     }
 
-    PackageTestFolders folders;
-    test_support::LogCapture log;
-    GameDownloaderManager* queue = nullptr;
+    // Declared before the run: ending the run destroys the queue, which cancels its downloaders, whose events
+    // still reach these.
     std::vector<std::pair<std::string, State>> updates;
     std::vector<std::string> dones;
     std::vector<std::tuple<std::string, emErrorCode, std::string>> errors;
+    PackageTestFolders folders;
+    test_support::LogCapture log;
+    GameDownloaderManager* queue = nullptr;
 };
 
 TEST_F(GameDownloaderManagerTest, TheFirstRequestStartsAtTheSecondPassOneSecondLater) {
@@ -275,8 +277,12 @@ TEST_F(GameDownloaderManagerTest, ARequestInTheLoopsLastFrameIsNotStranded) {
     ASSERT_EQ(queue->GetDownloader("first"), nullptr); // the pass that removed it found nothing else to do
     ASSERT_TRUE(queue->IsRunning());                   // and ends the loop after this frame
     queue->StartDownload(NO_SERVER, "second");
-    StepSeconds(1.5);
+    folders.Runtime().Step(1.0f / 60); // the loop goes on with a pass instead of ending
     EXPECT_TRUE(Started("second"));
+    EXPECT_TRUE(queue->IsRunning());
+    StepSeconds(3.0);
+    EXPECT_EQ(queue->GetDownloader("second"), nullptr);
+    EXPECT_FALSE(queue->IsRunning());
 }
 
 TEST_F(GameDownloaderManagerTest, DestroyingTheQueueCancelsEveryDownloader) {
