@@ -77,16 +77,20 @@ bool BundleDownloader::Start(const std::string& root, const std::string& name,
 bool BundleDownloader::Start(const std::string& root, std::vector<std::string> names,
                              std::shared_ptr<const ResourcesManifest> manifest) {
     Abort();
-    std::lock_guard<std::recursive_mutex> hold(lock_obj_);
-    if (!manifest) {
-        m_isDone = true;
-        m_errorCode = emErrorCode::ParameterError;
-        engine::Log::Error("BundleDownloader: Start -> resources_manifest is null");
-        return false;
+    std::vector<PendingStart> starts;
+    {
+        std::lock_guard<std::recursive_mutex> hold(lock_obj_);
+        if (!manifest) {
+            m_isDone = true;
+            m_errorCode = emErrorCode::ParameterError;
+            engine::Log::Error("BundleDownloader: Start -> resources_manifest is null");
+            return false;
+        }
+        InitializeDownload(root, std::move(names), std::move(manifest));
+        UpdateState();
+        starts = DownloadAll();
     }
-    InitializeDownload(root, std::move(names), std::move(manifest));
-    UpdateState();
-    DownloadAll();
+    IssueStarts(std::move(starts));
     return true;
 }
 
@@ -128,17 +132,16 @@ void BundleDownloader::UpdateState() {
     m_errorCode = emErrorCode::DownloadFailed;
 }
 
-void BundleDownloader::DownloadAll() {
+std::vector<BundleDownloader::PendingStart> BundleDownloader::DownloadAll() {
     std::lock_guard<std::recursive_mutex> hold(lock_obj_);
-    if (m_closing) return;
-    const std::vector<std::string> names = m_imcomplete; // a start may fail at once and change the list
-    for (const auto& name : names) {
-        if (!Contains(m_imcomplete, name)) continue;
-        if (!Download(name)) break;
-    }
+    std::vector<PendingStart> starts;
+    if (m_closing) return starts;
+    for (const auto& name : m_imcomplete)
+        if (!Download(name, starts)) break;
+    return starts;
 }
 
-bool BundleDownloader::Download(const std::string& name) {
+bool BundleDownloader::Download(const std::string& name, std::vector<PendingStart>& starts) {
     std::lock_guard<std::recursive_mutex> hold(lock_obj_);
     const auto* entry = resources_manifest_ ? resources_manifest_->Find(name) : nullptr;
     if (!entry) {
@@ -146,38 +149,59 @@ bool BundleDownloader::Download(const std::string& name) {
         return true;
     }
     const std::string fileName = entry->IsCompress ? Compress::GetCompressFileName(name) : name;
-    for (const auto& d : downloads_)
-        if (d->localName() == fileName) return true;
+    for (const auto& [download, file] : m_fileOf)
+        if (file == fileName) return true;
     WebRequestDownload* download = GetIdleDownload(true);
     if (!download) return false;
-    engine::Log::Info("<color=green>FILE</color>:\n" + download->url() + fileName + " \n=>\n" + m_root + "/" + fileName);
-    download->Start(
-        m_root, fileName, entry->Size,
-        [this](WebRequestDownload* d, std::int64_t bytes, float speed, float progress) {
-            _DownloadNotify(d, bytes, speed, progress);
-        },
-        [this](WebRequestDownload* d) { _DownloadError(d); }, 0);
+    m_fileOf[download] = fileName;
+    m_starting[download] = true;
+    engine::Log::Info("<color=green>FILE</color>:\n" + m_url + fileName + " \n=>\n" + m_root + "/" + fileName);
+    starts.push_back({download, m_root, fileName, entry->Size});
     return true;
 }
 
 WebRequestDownload* BundleDownloader::GetIdleDownload(bool create) {
     std::lock_guard<std::recursive_mutex> hold(lock_obj_);
     for (const auto& d : downloads_)
-        if (d->isDone()) return d.get();
+        if (d->isDone() && !m_starting[d.get()]) return d.get();
     if (!create || static_cast<int>(downloads_.size()) >= m_concurrence) return nullptr;
     downloads_.push_back(std::make_unique<WebRequestDownload>(m_url));
     return downloads_.back().get();
 }
 
-void BundleDownloader::_DownloadNotify(WebRequestDownload* download, std::int64_t bytes, float, float) {
-    std::lock_guard<std::recursive_mutex> hold(lock_obj_);
-    if (m_closing) return;
-    if (download->isDone() && download->errorCode() == WebRequestDownload::ErrorCodeEnum::None) {
-        DownloadSucceed(download->localName());
-        DownloadAll();
+// Without this downloader's lock: starting takes the download's lock (already held when a callback of that
+// download starts its next bundle).
+void BundleDownloader::IssueStarts(std::vector<PendingStart> starts) {
+    while (!starts.empty()) {
+        for (const auto& s : starts) {
+            s.download->Start(
+                s.root, s.fileName, s.size,
+                [this](WebRequestDownload* d, std::int64_t bytes, float speed, float progress) {
+                    _DownloadNotify(d, bytes, speed, progress);
+                },
+                [this](WebRequestDownload* d) { _DownloadError(d); }, 0);
+            std::lock_guard<std::recursive_mutex> hold(lock_obj_);
+            m_starting[s.download] = false;
+        }
+        // A download that ended while it was still marked as starting (at once, or on a pool thread before
+        // the mark was cleared) found no idle download for the next bundle; choose again.
+        starts = DownloadAll();
     }
-    m_completedSize += bytes;
-    UpdateState();
+}
+
+void BundleDownloader::_DownloadNotify(WebRequestDownload* download, std::int64_t bytes, float, float) {
+    std::vector<PendingStart> starts;
+    {
+        std::lock_guard<std::recursive_mutex> hold(lock_obj_);
+        if (m_closing) return;
+        if (download->isDone() && download->errorCode() == WebRequestDownload::ErrorCodeEnum::None) {
+            DownloadSucceed(m_fileOf[download]);
+            starts = DownloadAll();
+        }
+        m_completedSize += bytes;
+        UpdateState();
+    }
+    IssueStarts(std::move(starts));
 }
 
 void BundleDownloader::DownloadSucceed(const std::string& fileName) {
@@ -215,12 +239,18 @@ void BundleDownloader::RecordFailure(const std::string& name, const std::string&
 }
 
 void BundleDownloader::_DownloadError(WebRequestDownload* download) {
-    std::lock_guard<std::recursive_mutex> hold(lock_obj_);
-    if (m_closing) return;
-    const auto code = download->errorCode();
-    RecordFailure(Compress::GetDefaultFileName(download->localName()), download->localName(), ErrorCodeEnumName(code));
-    if (code != WebRequestDownload::ErrorCodeEnum::Cancel && code != WebRequestDownload::ErrorCodeEnum::Abort) DownloadAll();
-    UpdateState();
+    std::vector<PendingStart> starts;
+    {
+        std::lock_guard<std::recursive_mutex> hold(lock_obj_);
+        if (m_closing) return;
+        const auto code = download->errorCode();
+        const std::string fileName = m_fileOf[download];
+        RecordFailure(Compress::GetDefaultFileName(fileName), fileName, ErrorCodeEnumName(code));
+        if (code != WebRequestDownload::ErrorCodeEnum::Cancel && code != WebRequestDownload::ErrorCodeEnum::Abort)
+            starts = DownloadAll();
+        UpdateState();
+    }
+    IssueStarts(std::move(starts));
 }
 
 std::vector<WebRequestDownload*> BundleDownloader::PoolCopy() const {

@@ -5,12 +5,14 @@
 // decoded into the bundle file after it arrives. The owner polls IsDone, ErrorCode and the sizes every frame.
 //
 // Threads: Start, Cancel and Abort run on the caller's (main) thread; everything else runs inside the pooled
-// downloads' callbacks on pool threads. Lock order: a download's lock, then this downloader's lock, then the
-// lock of an idle pooled download (with one download, the one whose callback runs). Cancel and Abort call
-// into the downloads without this downloader's lock held.
+// downloads' callbacks on pool threads. Lock order: a download's lock, then this downloader's lock, never the
+// other way: the next bundle is chosen under this downloader's lock, which is released before the download is
+// started (from a callback, on the download whose lock that callback already holds), and Cancel and Abort
+// call into the downloads without it.
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -62,12 +64,21 @@ public:
     std::vector<std::string> FailedDownloads() const;
 
 private:
+    // A bundle chosen under the lock, started after the lock is released.
+    struct PendingStart {
+        WebRequestDownload* download;
+        std::string root;
+        std::string fileName;
+        std::int64_t size;
+    };
+
     void InitializeDownload(const std::string& root, std::vector<std::string> names,
                             std::shared_ptr<const ResourcesManifest> manifest);
     void UpdateState();
-    void DownloadAll();
-    bool Download(const std::string& name);
+    std::vector<PendingStart> DownloadAll();
+    bool Download(const std::string& name, std::vector<PendingStart>& starts);
     WebRequestDownload* GetIdleDownload(bool create);
+    void IssueStarts(std::vector<PendingStart> starts);
     void DownloadSucceed(const std::string& fileName);
     void RecordFailure(const std::string& name, const std::string& fileName, const std::string& reason);
     void _DownloadNotify(WebRequestDownload* download, std::int64_t bytes, float speed, float progress);
@@ -85,6 +96,10 @@ private:
     std::vector<std::string> m_complete;
     std::vector<std::string> m_failed;
     std::vector<std::unique_ptr<WebRequestDownload>> downloads_;
+    // The file each pooled download was last given (its local name), kept here so that no download's lock is
+    // taken under this downloader's; and the downloads chosen but not yet started.
+    std::map<const WebRequestDownload*, std::string> m_fileOf;
+    std::map<const WebRequestDownload*, bool> m_starting;
     std::shared_ptr<const ResourcesManifest> resources_manifest_;
     Verifier m_verifier;
     bool m_closing = false;

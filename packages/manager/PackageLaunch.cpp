@@ -8,6 +8,7 @@
 #include "engine/assets/AssetBundleManifest.h"
 #include "engine/runtime/Log.h"
 #include "engine/storage/PlayerPrefs.h"
+#include "packages/download/StagedUpdate.h"
 #include "packages/layout/Common.h"
 #include "packages/layout/FileHelper.h"
 #include "packages/layout/PathName.h"
@@ -57,6 +58,7 @@ std::string PackageLaunch::IsCacheClearedKey() { return "IsCleared_" + ZNUtils::
 
 engine::Routine PackageLaunch::Preprocess(State state) {
     FileHelper::ConfirmDirectory(Common::PATH());
+    StagedUpdate::FinishPendingCommit(state->GamePackName); // an update killed while it committed
     const std::string name = state->GamePackName;
     const std::string package = Common::ToLower(name);
     std::string installedPath = Common::GetFileFullName(Common::RESOURCES_MANIFEST_FILE_NAME, package);

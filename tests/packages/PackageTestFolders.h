@@ -78,7 +78,7 @@ public:
 
     // Builds a package with the package builder into dest (by default the shipped "AssetBundle/<package>").
     pack::PackageBuildResult Build(const std::string& package, uint32_t version, const std::vector<BundleSpec>& bundles,
-                                   fs::path dest = {}) {
+                                   fs::path dest = {}, const pack::PackageBuildOptions& options = {}) {
         pack::PackageDescription description;
         description.package = package;
         description.version = version;
@@ -96,7 +96,7 @@ public:
         }
         if (dest.empty()) dest = ShippedPackage(package);
         fs::create_directories(src);
-        return pack::PackageBuilder::Build(description, src, dest);
+        return pack::PackageBuilder::Build(description, src, dest, options);
     }
 
     fs::path ShippedPackage(const std::string& package) const { return m_shipped / "AssetBundle" / package; }
