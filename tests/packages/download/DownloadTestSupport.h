@@ -55,12 +55,17 @@ class Recorder {
 public:
     WebRequestDownload::UpdateCallback Notify() {
         return [this](WebRequestDownload*, std::int64_t bytes, float speed, float progress) {
+            std::function<void(std::int64_t)> hook;
             {
                 std::lock_guard<std::mutex> lock(m_mutex);
                 m_updates.push_back({bytes, speed, progress});
-                if (bytes == 0) Finish();
+                // Once finished, the waiting test may drop this recorder: nothing of it is touched after.
+                if (bytes == 0)
+                    Finish();
+                else
+                    hook = onUpdate;
             }
-            if (onUpdate) onUpdate(bytes);
+            if (hook) hook(bytes);
         };
     }
     WebRequestDownload::ErrorCallback Error() {

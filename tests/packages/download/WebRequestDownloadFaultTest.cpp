@@ -117,9 +117,9 @@ TEST_F(WebRequestDownloadFaultTest, EachFaultEndsWithTheRightFileAndCode) {
         c.arrange();
         if (HasFatalFailure()) return;
 
+        Recorder recorder;
         WebRequestDownload download(c.tls ? tlsServer->Url("/files/") : FilesUrl());
         download.SetTimeout(c.tls ? std::chrono::milliseconds(WebRequestDownload::TIMEOUT_TIME) : c.timeout);
-        Recorder recorder;
         Run(download, recorder);
         if (HasFatalFailure()) return;
 
@@ -196,8 +196,8 @@ TEST_F(WebRequestDownloadFaultTest, ResumeOffsetsPastTwoGigabytesAreAskedWhole) 
         out.seekp(data);
         out << ContentDownload::FormatTrailer(FILE_TIME);
     }
-    WebRequestDownload download(FilesUrl());
     Recorder recorder;
+    WebRequestDownload download(FilesUrl());
     Run(download, recorder);
     if (HasFatalFailure()) return;
     EXPECT_EQ(RangesAsked(), (std::vector<std::string>{"", "bytes=2147483748-"}));
@@ -207,8 +207,8 @@ TEST_F(WebRequestDownloadFaultTest, ResumeOffsetsPastTwoGigabytesAreAskedWhole) 
 
 TEST_F(WebRequestDownloadFaultTest, FailuresLogTheirCodeAndAddress) {
     server->SetFault("/files/", {.status = 404});
-    WebRequestDownload download(FilesUrl());
     Recorder recorder;
+    WebRequestDownload download(FilesUrl());
     Run(download, recorder);
     auto errors = log.Errors();
     ASSERT_EQ(errors.size(), 2u);

@@ -43,8 +43,8 @@ protected:
 };
 
 TEST_F(WebRequestDownloadRunTest, CancelDuringTheBodyStopsAtTheNextReadAndKeepsItResumable) {
-    WebRequestDownload download(FilesUrl());
     Recorder recorder;
+    WebRequestDownload download(FilesUrl());
     recorder.onUpdate = [&](std::int64_t) { download.Cancel(); }; // inside the callback, under the lock
     Run(download, recorder);
     if (HasFatalFailure()) return;
@@ -79,8 +79,8 @@ TEST_F(WebRequestDownloadRunTest, CancelWithNothingRunningOnlyMarksItDone) {
 }
 
 TEST_F(WebRequestDownloadRunTest, AStartOverARunningDownloadAbortsItFirst) {
-    WebRequestDownload download(Url("/slow/"));
     Recorder first, second;
+    WebRequestDownload download(Url("/slow/"));
     download.Start(folder.string(), "p001main", 0, first.Notify(), first.Error(), 0);
     ASSERT_TRUE(server->WaitForRequests(1, 60s));
     download.Start(folder.string(), "other", 0, second.Notify(), second.Error(), 0);
@@ -94,8 +94,8 @@ TEST_F(WebRequestDownloadRunTest, AStartOverARunningDownloadAbortsItFirst) {
 }
 
 TEST_F(WebRequestDownloadRunTest, AbortWhileWaitingForTheResponseLeavesNothingBehind) {
-    WebRequestDownload download(Url("/slow/"));
     Recorder recorder;
+    WebRequestDownload download(Url("/slow/"));
     download.Start(folder.string(), "p001main", 0, recorder.Notify(), recorder.Error(), 0);
     ASSERT_TRUE(server->WaitForRequests(1, 60s));
     download.Abort();
@@ -105,9 +105,9 @@ TEST_F(WebRequestDownloadRunTest, AbortWhileWaitingForTheResponseLeavesNothingBe
 }
 
 TEST_F(WebRequestDownloadRunTest, TheWatchdogFailsOnceAndTheLateAnswerDoesNothing) {
+    Recorder recorder;
     WebRequestDownload download(Url("/slow/"));
     download.SetTimeout(200ms);
-    Recorder recorder;
     Run(download, recorder);
     EXPECT_EQ(download.errorCode(), ErrorCodeEnum::TimeOut);
     // The server now answers the aborted request (its stop ends the wait); nothing more reaches the download.
@@ -119,8 +119,8 @@ TEST_F(WebRequestDownloadRunTest, TheWatchdogFailsOnceAndTheLateAnswerDoesNothin
 
 TEST_F(WebRequestDownloadRunTest, KeepsTheScreenAwakeUntilTheLastRunningDownloadEnds) {
     ASSERT_EQ(engine::Screen::sleepTimeout(), engine::Screen::SYSTEM_SETTING);
+    Recorder r1, r2, r2again, r3; // outlive the downloads that call them
     WebRequestDownload one(Url("/slow/")), two(Url("/slow/"));
-    Recorder r1, r2;
     one.Start(folder.string(), "p001main", 0, r1.Notify(), r1.Error(), 0);
     two.Start((folder / "second").string(), "p001main", 0, r2.Notify(), r2.Error(), 0);
     runtime.Step(1.0f / 60);
@@ -134,14 +134,15 @@ TEST_F(WebRequestDownloadRunTest, KeepsTheScreenAwakeUntilTheLastRunningDownload
 
     // Ended on a pool thread: the switches follow on the main thread's next frame.
     two.SetTimeout(1ms);
-    two.Start((folder / "second").string(), "p001main", 0, r2.Notify(), r2.Error(), 0);
-    ASSERT_TRUE(r2.Wait());
+    two.Start((folder / "second").string(), "p001main", 0, r2again.Notify(), r2again.Error(), 0);
+    EXPECT_EQ(r2.Codes(), std::vector<ErrorCodeEnum>{ErrorCodeEnum::Abort});
+    ASSERT_TRUE(r2again.Wait());
+    EXPECT_EQ(r2again.Codes(), std::vector<ErrorCodeEnum>{ErrorCodeEnum::TimeOut});
     EXPECT_TRUE(StepUntil([] { return engine::Screen::sleepTimeout() == engine::Screen::SYSTEM_SETTING; }));
     EXPECT_FALSE(engine::Application::runInBackground());
 
     // Marking a download done releases its hold too.
     WebRequestDownload three(Url("/slow/"));
-    Recorder r3;
     three.Start(folder.string(), "p001main", 0, r3.Notify(), r3.Error(), 0);
     runtime.Step(1.0f / 60);
     EXPECT_EQ(engine::Screen::sleepTimeout(), engine::Screen::NEVER_SLEEP);
@@ -151,8 +152,8 @@ TEST_F(WebRequestDownloadRunTest, KeepsTheScreenAwakeUntilTheLastRunningDownload
 }
 
 TEST_F(WebRequestDownloadRunTest, ASpeedLimitStillDeliversTheWholeFile) {
-    WebRequestDownload download(FilesUrl());
     Recorder recorder;
+    WebRequestDownload download(FilesUrl());
     Run(download, recorder, "p001main", 1);
     EXPECT_EQ(download.errorCode(), ErrorCodeEnum::None);
     EXPECT_EQ(ReadAll(Target()), served);
