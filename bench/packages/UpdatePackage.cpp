@@ -79,8 +79,9 @@ Fixture& Shared() {
     return fixture;
 }
 
-// One install into an empty persistent folder; answers whether it completed.
-bool UpdateOnce(const Fixture& fixture) {
+// One install into an empty persistent folder on a new run of the app; answers whether it completed and the
+// seconds from the request to the end of the update (the run's start-up not counted).
+bool UpdateOnce(const Fixture& fixture, double& seconds) {
     engine::RuntimeOptions options;
     options.app.persistentDataPath = fixture.root / "persistent";
     options.app.streamingAssetsPath = fixture.root / "shipped";
@@ -96,10 +97,12 @@ bool UpdateOnce(const Fixture& fixture) {
         return url + name + "/";
     };
     GameDownloaderManager* queue = GameDownloaderManager::Instance();
+    const auto begin = std::chrono::steady_clock::now();
     queue->StartDownload(fixture.server->BaseUrl() + "/", "game");
     GameDownloader* downloader = queue->GetDownloader("game");
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
     while (!downloader->IsDone() && std::chrono::steady_clock::now() < deadline) runtime.Step(1.0f / 60);
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     const bool completed = downloader->CurrentState() == GameDownloader::emState::Completed;
     SettingReader::ResetCache();
     return completed;
@@ -109,9 +112,9 @@ void Update(benchmark::State& state) {
     Fixture& fixture = Shared();
     for (auto _ : state) {
         fs::remove_all(fixture.root / "persistent");
-        auto begin = std::chrono::steady_clock::now();
-        const bool completed = UpdateOnce(fixture);
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
+        double seconds = 0;
+        const bool completed = UpdateOnce(fixture, seconds);
+        state.SetIterationTime(seconds);
         if (!completed) state.SkipWithError("the update did not complete");
     }
     engine::PlayerPrefs::SetStore(nullptr);

@@ -24,8 +24,8 @@ protected:
         for (int i = 0, n = static_cast<int>(seconds * 60 + 0.5); i < n; ++i) folders.Runtime().Step(1.0f / 60);
     }
 
+    test_support::LogCapture log; // outlives the run: downloads still ending may log
     package_test::PackageTestFolders folders;
-    test_support::LogCapture log;
     scripttest::ScriptClassTest script{EngineAndDownloadClasses};
 };
 

@@ -98,8 +98,8 @@ protected:
         return handle.IsDone();
     }
 
+    test_support::LogCapture log; // outlives the run: downloads still ending may log
     package_test::PackageTestFolders folders;
-    test_support::LogCapture log;
     test_support::TempFolder served{"extend server"};
     testserver::TestServer server{served.Path()};
     ExtendResManager* manager = nullptr;

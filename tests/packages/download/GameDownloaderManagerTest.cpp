@@ -77,8 +77,8 @@ protected:
     std::vector<std::pair<std::string, State>> updates;
     std::vector<std::string> dones;
     std::vector<std::tuple<std::string, emErrorCode, std::string>> errors;
+    test_support::LogCapture log; // outlives the run: downloads still ending may log
     PackageTestFolders folders;
-    test_support::LogCapture log;
     GameDownloaderManager* queue = nullptr;
 };
 

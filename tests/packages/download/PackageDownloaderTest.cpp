@@ -62,8 +62,8 @@ protected:
 
     std::vector<State> states; // outlive the run, whose end destroys the downloader
     int dones = 0;
+    test_support::LogCapture log; // outlives the run: downloads still ending may log
     PackageTestFolders folders;
-    test_support::LogCapture log;
     test_support::TempFolder served{"package server"};
     testserver::TestServer server{served.Path()};
     PackageDownloader* downloader = nullptr;
