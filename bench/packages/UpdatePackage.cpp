@@ -1,6 +1,8 @@
 // A first install of a 200-bundle package through the download queue, from the local test server over
 // loopback, beside libcurl's easy interface fetching the same 202 files (two manifests, 200 bundles) into a
-// folder in a plain loop. Prints the throughput ratio (ours / curl); the goal is at least 0.8.
+// folder in a plain loop. Prints the throughput ratio (ours / curl); the goal is at least 0.8. Frames are
+// stepped as fast as they go, so the figure is the download path's (queue, update stages, resumable
+// downloads, staging and commit), not the frame pacing's.
 #include <benchmark/benchmark.h>
 
 #include "bench/support/MedianReporter.h"
