@@ -1,6 +1,6 @@
 // The download queue on the simulated clock. Updates without an address hook fail within a frame or two
 // (PreprocessError), which is all the queue needs: a finished update counts as running until a pass removes
-// it. The one case that needs an update in flight holds it at its manifest on a delayed local server.
+// it. The one case that needs an update in flight holds it at its manifest on a port that never answers.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -15,7 +15,7 @@
 #include "packages/download/GameDownloaderManager.h"
 #include "packages/layout/Common.h"
 #include "tests/packages/PackageTestFolders.h"
-#include "tools/testserver/lib/TestServer.h"
+#include "tests/packages/download/SilentListener.h"
 
 namespace {
 
@@ -242,14 +242,12 @@ TEST_F(GameDownloaderManagerTest, TheDownloadersEventsReachTheQueuesEvents) {
 }
 
 TEST_F(GameDownloaderManagerTest, ANewRequestForARunningUpdateCancelsItAndStartsAFreshRun) {
-    test_support::TempFolder served("queue server");
-    testserver::TestServer server(served.Path());
-    ASSERT_TRUE(server.Start());
-    server.SetFault("/", testserver::TestFault{.delay = std::chrono::seconds(20)}); // the manifest never comes
+    download_test::SilentListener silent; // the manifest never comes
+    ASSERT_TRUE(silent.Ok());
     Common::GetBundleDownloadURLBySubGameFunc() = [](const std::string& url, const std::string& name) {
         return url + name + "/";
     };
-    const std::string base = server.BaseUrl() + "/";
+    const std::string base = silent.BaseUrl() + "/";
     queue->StartDownload(base, "game");
     StepSeconds(1.0);
     GameDownloader* downloader = queue->GetDownloader("game");
@@ -266,7 +264,6 @@ TEST_F(GameDownloaderManagerTest, ANewRequestForARunningUpdateCancelsItAndStarts
     ASSERT_TRUE(StepWithoutTimeUntil([&] { return downloader->CurrentState() == State::DownloadManifeset; }));
     EXPECT_EQ(Runs("game"), 2);
     EXPECT_EQ(queue->GetDownloader("game"), downloader);
-    server.Stop();
 }
 
 // A request made in the one frame between the loop's last pass and its end is still served.

@@ -12,6 +12,7 @@
 #include "packages/download/PackageDownloader.h"
 #include "packages/manager/BundleManager.h"
 #include "tests/packages/PackageTestFolders.h"
+#include "tests/packages/download/SilentListener.h"
 #include "tools/testserver/lib/TestServer.h"
 
 namespace {
@@ -150,11 +151,12 @@ INSTANTIATE_TEST_SUITE_P(PackageDownloader, PackageDownloaderFailureTest, ::test
 TEST_F(PackageDownloaderTest, CancelAndAbortEndTheRunInTheirState) {
     ASSERT_TRUE(LaunchMainApp());
     fs::remove(LiveMainApp("mainapp/art"));
-    server.SetFault("/AssetBundle/", testserver::TestFault{.delay = std::chrono::seconds(20)});
+    download_test::SilentListener silent; // the bundle never comes
+    ASSERT_TRUE(silent.Ok());
     for (State end : {State::Cancel, State::Abort}) {
         states.clear();
         dones = 0;
-        ASSERT_TRUE(downloader->StartDownload({server.BaseUrl()}, {"Named"}));
+        ASSERT_TRUE(downloader->StartDownload({silent.BaseUrl()}, {"Named"}));
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (downloader->CurrentState() != State::DownloadBundle && std::chrono::steady_clock::now() < deadline) {
             folders.Runtime().Step(1.0f / 60);
@@ -172,7 +174,6 @@ TEST_F(PackageDownloaderTest, CancelAndAbortEndTheRunInTheirState) {
         EXPECT_EQ(downloader->CurrentState(), end); // the stopped routine reports nothing more
         EXPECT_EQ(dones, 1);
     }
-    server.ClearFaults();
     downloader->Reset();
     EXPECT_EQ(downloader->CurrentState(), State::None);
     EXPECT_FALSE(downloader->IsDone());
