@@ -2,11 +2,19 @@
 
 #include "engine/lua/ClassList.h"
 #include "packages/manager/BundleManager.h"
+#include "packages/download/WebRequestDownloadTest.h"
 #include "packages/manager/SubGameBundleManager.h"
 
 void AddPackageClasses(engine::lua::ClassList& classes) {
     classes.Add<BundleManager>("BundleManager").Add<SubGameBundleManager>("SubGameBundleManager");
 }
 
-// The managers are created by their first use, never by name from a template or a scene.
-void RegisterPackageTypes() {}
+// The managers are created by their first use, never by name from a template or a scene; the developer
+// download component is placed in scenes by name.
+void RegisterPackageTypes() {
+    static const bool registered = [] {
+        WebRequestDownloadTest::RegisterType();
+        return true;
+    }();
+    (void)registered;
+}

@@ -133,7 +133,7 @@ bool ContentDownload::Write(const std::uint8_t* bytes, std::size_t count, std::s
     return true;
 }
 
-void ContentDownload::Close() {
+bool ContentDownload::Close() {
     std::optional<sys_seconds> stamp;
     if (_webResponse) {
         stamp = _webResponse->LastModified();
@@ -147,13 +147,15 @@ void ContentDownload::Close() {
             (void)::ftruncate(m_fs, static_cast<off_t>(m_position));
     }
     CloseFileStream();
+    bool moved = state != ContentStateEnum::Completed;
     std::error_code error;
     if (fs::exists(temp, error)) {
         if (state == ContentStateEnum::Completed) {
             // rename replaces the target in one step: a reader sees the old file or the new one, never none.
             fs::rename(temp, m_fileFullName, error);
+            moved = !error;
             if (error)
-                engine::Log::Error("WebRequestDownload - OpenFile:" + error.message() + "\n" + temp +
+                engine::Log::Error("WebRequestDownload - MoveFile:" + error.message() + "\n" + temp +
                                    "\n  at ContentDownload::Close");
         } else if (!stamp) {
             fs::remove(temp, error);
@@ -163,6 +165,7 @@ void ContentDownload::Close() {
     if (_webResponse) _webResponse->Close();
     m_responseStream.reset();
     _webResponse.reset();
+    return moved;
 }
 
 void ContentDownload::Discard() {

@@ -47,8 +47,8 @@ public:
     bool Write(const std::uint8_t* bytes, std::size_t count, std::string& error);
 
     // Ends the file (the trailer after a failed body, the move to the target when completed, the delete of a
-    // file no body was started for), then closes the response.
-    void Close();
+    // file no body was started for), then closes the response. False when a completed file could not be moved to the target.
+    bool Close();
     // Drops the file and the response without keeping anything (a body whose length could not be trusted).
     void Discard();
     // The bytes of the remote file the temporary file holds now (its write position).

@@ -239,10 +239,10 @@ void WebRequestDownload::OnFinish() {
     ContentDownload* content = contentFile.get();
     const std::int64_t total = m_totalSize.load();
     // Only a body of exactly the announced length replaces the target; anything else leaves the previous file.
-    const bool whole = total >= 0 && content->DataLength() == total;
+    bool whole = total >= 0 && content->DataLength() == total;
     if (whole) {
         content->state = ContentStateEnum::Completed;
-        content->Close();
+        whole = content->Close();
     } else {
         content->state = ContentStateEnum::Failed;
         content->Discard();

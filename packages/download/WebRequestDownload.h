@@ -4,6 +4,12 @@
 // temporary file with a trailer so that the next Start asks the server whether the file is unchanged and
 // fetches only the missing tail.
 //
+// How it ends (errorCode): None once the target holds exactly the announced length; UnmatchedLength for a body
+// that broke off (the temporary file stays resumable), one without Content-Length, or a file that could not
+// replace its target (the previous target stays in every case); TimeOut when the response or the next bytes
+// of the body do not come within timeout(); NotFound, Forbidden, NoResponse (other statuses), DownloadError
+// (no connection, a rejected certificate, a write failure), Cancel, Abort.
+//
 //   auto download = std::make_unique<WebRequestDownload>("http://host/files/");
 //   download->Start(folder, "p001main", 0, onProgress, onError, G::SPEED_LIMITATION);
 //   ... poll download->isDone(), or co_await download->StartYield(...) inside a routine

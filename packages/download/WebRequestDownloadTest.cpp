@@ -3,6 +3,7 @@
 #include "core/config/G.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Log.h"
+#include "engine/scene/ComponentRegistry.h"
 #include "packages/download/WebRequestDownload.h"
 
 #include <charconv>
@@ -23,6 +24,10 @@ WebRequestDownloadTest::WebRequestDownloadTest() = default;
 WebRequestDownloadTest::~WebRequestDownloadTest() = default;
 
 void WebRequestDownloadTest::Start() { StartRoutine(Run()); }
+
+void WebRequestDownloadTest::RegisterType() {
+    engine::ComponentRegistry::Register<WebRequestDownloadTest>("WebRequestDownloadTest");
+}
 
 engine::Routine WebRequestDownloadTest::Run() {
     m_download = std::make_unique<WebRequestDownload>(url);

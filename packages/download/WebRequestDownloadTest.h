@@ -13,9 +13,16 @@ class WebRequestDownloadTest : public engine::Component {
 public:
     static inline const std::string DEFAULT_URL = "https://res.tavrogames.com/AssetBundle/p001/";
 
-    // The folder address the file is fetched from (ends with "/").
+    // The folder address the file is fetched from (ends with "/"); a field of the scene that holds the component.
     std::string url = DEFAULT_URL;
     std::string fileName = "p001main";
+
+    template <class V>
+    void VisitFields(V& v) {
+        v("url", url);
+        v("fileName", fileName);
+    }
+    static void RegisterType();
 
     WebRequestDownloadTest();
     ~WebRequestDownloadTest() override;

@@ -28,10 +28,6 @@
 #include "engine/scene/SceneObject.h"
 #include "tests/support/LogCapture.h"
 
-// Read by the thread sanitizer when the program is built with it. Debian's cpp-httplib, under the local
-// server, is not instrumented, so the sanitizer cannot see its internal locking; our handlers stay checked.
-extern "C" const char* __tsan_default_suppressions() { return "called_from_lib:libcpp-httplib.so\n"; }
-
 namespace {
 
 using namespace std::chrono_literals;

@@ -2,12 +2,15 @@
 // waits for it, the developer component, and the trailer of the temporary file.
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Screen.h"
+#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneObject.h"
+#include "packages/PackageBindings.h"
 #include "packages/download/WebRequestDownloadTest.h"
 #include "packages/download/WebRequestExtensions.h"
 #include "engine/net/HttpClientRequest.h"
@@ -151,6 +154,16 @@ TEST_F(WebRequestDownloadRunTest, KeepsTheScreenAwakeUntilTheLastRunningDownload
     EXPECT_EQ(engine::Screen::sleepTimeout(), engine::Screen::SYSTEM_SETTING);
 }
 
+TEST_F(WebRequestDownloadRunTest, ATargetThatCannotBeReplacedIsNoSuccess) {
+    WriteLocal(Target() / "inside", "a folder where the file should go");
+    Recorder recorder;
+    WebRequestDownload download(FilesUrl());
+    Run(download, recorder);
+    EXPECT_EQ(download.errorCode(), ErrorCodeEnum::UnmatchedLength);
+    EXPECT_EQ(recorder.Errors(), 1);
+    EXPECT_TRUE(fs::is_directory(Target()));
+}
+
 TEST_F(WebRequestDownloadRunTest, ASpeedLimitStillDeliversTheWholeFile) {
     Recorder recorder;
     WebRequestDownload download(FilesUrl());
@@ -180,16 +193,27 @@ TEST_F(WebRequestDownloadRunTest, TheDeveloperComponentFetchesIntoThePersistentF
     fs::path persistent = local.Path() / "persistent";
     fs::create_directories(persistent);
     runtime.app().persistentDataPath = persistent;
-    auto* component = engine::SceneObject::Create("test")->AddComponent<WebRequestDownloadTest>();
-    component->url = FilesUrl();
-    ASSERT_TRUE(StepUntil([&] { return log.Has(engine::LogType::Error, "----Finished"); }));
+    // Placed by name with its address read as a field, as a scene holds it.
+    RegisterPackageTypes();
+    const engine::ComponentType* type = engine::ComponentRegistry::Find("WebRequestDownloadTest");
+    ASSERT_TRUE(type && type->readFields);
+    auto* component = dynamic_cast<WebRequestDownloadTest*>(engine::SceneObject::Create("test")->AddComponent("WebRequestDownloadTest"));
+    ASSERT_TRUE(component);
+    EXPECT_EQ(component->url, WebRequestDownloadTest::DEFAULT_URL);
+    engine::Json fields = {{"url", FilesUrl()}};
+    engine::serial::Reader reader(fields, nullptr);
+    type->readFields(*component, reader);
+    // The wait ends once the download is done; the last progress call may follow it from the pool thread.
+    const std::string last = "---->0   0KB/S  100%";
+    ASSERT_TRUE(StepUntil([&] { return log.Has(engine::LogType::Error, "----Finished") && log.Has(engine::LogType::Log, last); }));
     EXPECT_EQ(ReadAll(persistent / "p001main"), served);
     std::vector<std::string> progress;
     for (const auto& text : log.Texts(engine::LogType::Log))
         if (text.rfind("---->", 0) == 0) progress.push_back(text);
-    ASSERT_GE(progress.size(), 2u);
-    EXPECT_EQ(progress.back(), "---->0   0KB/S  100%");
-    EXPECT_NE(progress.front().find("KB/S  "), std::string::npos);
+    ASSERT_GE(progress.size(), 6u); // five chunks of 1024 bytes at most, then the end
+    EXPECT_EQ(progress.back(), last);
+    const std::regex chunk(R"(---->[1-9][0-9]*   [0-9.e+]+KB/S  [0-9.]+%)");
+    for (std::size_t i = 0; i + 1 < progress.size(); ++i) EXPECT_TRUE(std::regex_match(progress[i], chunk)) << progress[i];
 }
 
 TEST(WebRequestDownloadTrailerTest, StampsReadBackAndBadTrailersAreRefused) {

@@ -3,7 +3,7 @@
 //  - the files of a folder by path (Content-Length, Last-Modified from the file, Accept-Ranges, 206 for a Range,
 //    416 for a range past the end, 304 when If-Modified-Since is not older than the file);
 //  - routes added by code, exact paths or prefixes ending in "*", with a handler or a fixed reply;
-//  - faults per path prefix (TestFault): a cut body, a delay, a status, another framing, another
+//  - faults per path prefix (TestFault): a cut or stalled body, a delay, a status, another framing, another
 //    Last-Modified, redirects;
 // and records every request it receives. All of it may be changed while the server runs, from any thread.
 #include <chrono>
