@@ -103,6 +103,9 @@ void GameDownloader::AbortDownload() { StopRun(emState::Abort, true); }
 
 void GameDownloader::StopRun(emState state, bool abort) {
     StopAllRoutines();
+    // Past its mark the new version is whole and verified: stopping half way would leave the live folder mixed
+    // until the next launch, so the commit is finished now.
+    if (m_state == emState::CopyCacheFile) StagedUpdate::FinishPendingCommit(m_gamePackName);
     if (verifier_) verifier_->Abort();
     verifier_.reset();
     if (ab_download_) {

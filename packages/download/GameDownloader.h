@@ -58,7 +58,8 @@ public:
     // False, nothing done, while a run is in progress (not done and the state not None).
     bool StartDownload(std::vector<std::string> urlGroup, const std::string& gamePackName);
     bool StartCheckDownloadSize(std::vector<std::string> urlGroup, const std::string& gamePackName);
-    // Stops the run: state Cancel (Abort), OnUpdate, IsDone, OnDone. The error code is kept.
+    // Stops the run: state Cancel (Abort), OnUpdate, IsDone, OnDone. The error code is kept. A run stopped while
+    // it commits finishes the commit first.
     void CancelDownload();
     void AbortDownload();
     // Clears the run's fields (also done when the component awakes).

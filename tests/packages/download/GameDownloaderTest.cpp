@@ -354,6 +354,19 @@ TEST_F(GameDownloaderTest, CancelDuringTheBundleStageKeepsVersion1) {
     EXPECT_TRUE(server->RequestsTo("/game/game/ui").empty()) << "no further bundle starts";
 }
 
+TEST_F(GameDownloaderTest, CancelDuringTheCommitFinishesIt) {
+    InstallVersion1AndServeVersion2();
+    GameDownloader* d = NewDownloader();
+    ASSERT_TRUE(d->StartDownload({server->BaseUrl()}, "game"));
+    ASSERT_TRUE(StepUntil(F.Runtime(), [&] { return d->CurrentState() == State::CopyCacheFile; }));
+    ASSERT_TRUE(fs::exists(Staging() / "UpdateCommit.cfg"));
+    d->CancelDownload();
+    EXPECT_EQ(d->CurrentState(), State::Cancel);
+    EXPECT_TRUE(IsWhole(Live()));
+    EXPECT_EQ(Version(Live()), 2u);
+    EXPECT_FALSE(fs::exists(Staging()));
+}
+
 TEST_F(GameDownloaderTest, TheSizeCheckCountsWhatAnUpdateWouldFetchAndKeepsStagedBundles) {
     ServeVersion2();
     GameDownloader* d = NewDownloader();
