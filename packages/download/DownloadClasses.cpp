@@ -1,6 +1,9 @@
 #include "packages/download/DownloadClasses.h"
 
 #include <array>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/lua/ClassList.h"
 #include "packages/download/ExtendResInfo.h"

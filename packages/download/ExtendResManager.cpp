@@ -1,6 +1,8 @@
 #include "packages/download/ExtendResManager.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <mutex>
 #include <system_error>
 #include <tuple>

@@ -110,7 +110,10 @@ engine::Routine PackageDownloader::DownloadBundle() {
                         Common::LoadResourcesManifest(Common::MAINAPP));
     for (;;) {
         if (ab_download_->IsDone()) {
-            if (ab_download_->ErrorCode() != emErrorCode::None) Error(emErrorCode::DownloadBundleFailed);
+            // IsDone may be seen before the error code that the same callback sets next; the failed list is
+            // read under the downloader's lock, which that callback holds until both are set.
+            const bool failed = !ab_download_->FailedDownloads().empty() || ab_download_->ErrorCode() != emErrorCode::None;
+            if (failed) Error(emErrorCode::DownloadBundleFailed);
             co_return;
         }
         SetStage(static_cast<float>(ab_download_->CompletedSize()), static_cast<float>(ab_download_->TotalSize()));
