@@ -47,6 +47,13 @@ TEST_F(DownloadClassesTest, EnumerationsAndConstants) {
     )");
 }
 
+// The package layer's list takes these in, and its own tests register that list without the engine's.
+TEST_F(DownloadClassesTest, TheListRegistersWithoutTheEngineClassesToo) {
+    scripttest::ScriptClassTest alone(AddDownloadClasses);
+    EXPECT_TRUE(alone.registered);
+    alone.Exec("assert(GameDownloaderManager.Instance:DownloadingCount() == 0)");
+}
+
 TEST_F(DownloadClassesTest, ScriptsQueueUpdatesAndHearTheEvents) {
     Common::GetBundleDownloadURLBySubGameFunc() = [](const std::string& url, const std::string& name) {
         return url + name + "/";
