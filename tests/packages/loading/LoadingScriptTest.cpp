@@ -77,8 +77,36 @@ TEST_F(LoadingScriptTest, ScriptsLoadThroughTheFrontEnds) {
     Step(5);
     script.Exec(R"(
         assert(loaded == "Level" and main.isDone and ran == true)
-        S = nil
     )");
+}
+
+TEST_F(LoadingScriptTest, ScriptsReachTheBundleCacheOfBothManagers) {
+    Launch();
+    scripttest::ScriptClassTest script([](engine::lua::ClassList& c) {
+        engine::AddEngineClasses(c);
+        AddPackageClasses(c);
+    });
+    script.Exec(R"(
+        local B, G = BundleManager, SubGameBundleManager
+        assert(B.FindAllBundleNameByAsset("assets/mainapp/ui/shared.txt")[0] == "mainapp/ui")
+        assert(B.HasAsset("Assets/MainApp/UI/shared.txt") and not G.HasAsset("Assets/MainApp/UI/shared.txt"))
+        assert(B.ShouldFallbackFromMain("Assets/MainApp/UI/fallback.txt", "Assets/Game/Game/UI/fallback.txt"))
+        assert(G.LoadAsset(TextAsset, "Assets/Game/Game/UI/only_sub.txt").text == "sub")
+        assert(B.LoadAsset("TextAsset", "Assets/MainApp/UI/only_main.txt").text == "main")
+        assert(B.LoadBundle("mainapp/ui") ~= nil and G.LoadBundle("mainapp/ui") == nil)
+        assert(G.LoadBundle("game/ui", "game") ~= nil and G.LoadBundleAndDependencies("game/ui", true) ~= nil)
+        assert(G.IsSceneExist("Level") and G.FindBundleNameByScene("Level") == "game/scenes")
+        assert(G.CheckIsSceneReady("Level") and not G.CheckBundleIsEmbedded("game/ui"))
+        assert(G.FindAllAssetNames("game/ui").Count == 2)
+        assert(B.IsExist("mainapp/ui") and B.IsAssetExist("assets/mainapp/ui/shared.txt"))
+        assert(B.FindAllBundleFilesNameByPackage("nothing") == nil)
+        assert(G.LoadAssetAsync(TextAsset, "Assets/Game/Game/UI/shared.txt") ~= nil)
+        local op = G.LoadSceneAsync("Level", LoadSceneMode.Additive)
+        assert(op ~= nil)
+        handle = B.LoadBundleAsync("mainapp/frame", "mainapp", function(bundle) fetched = bundle end)
+    )");
+    for (int i = 0; i < 120 && !script.Eval<bool>("fetched ~= nil"); ++i) Step();
+    EXPECT_TRUE(script.Eval<bool>("fetched:Contains('assets/kxlibraryharbix/frame.txt')"));
 }
 
 } // namespace
