@@ -11,7 +11,6 @@
 #include "engine/assets/Resources.h"
 #include "engine/runtime/Log.h"
 #include "packages/layout/FileHelper.h"
-#include "packages/loading/DefaultLoadPattern.h"
 #include "packages/manager/BundleManager.h"
 #include "packages/manager/SubGameBundleManager.h"
 
@@ -61,15 +60,9 @@ std::optional<std::string> ReadFile(const std::string& file_name) {
 
 } // namespace
 
-ResourcesManagerFields::ResourcesManagerFields() : LoadPattern(std::make_shared<DefaultLoadPattern>()) {}
-
 ResourcesManagerFields& ResourcesManager::Fields() { return BridgeState<ResourcesManagerFields>::Get(); }
 
-LoadPatternPtr ResourcesManager::LoadPattern() {
-    LoadPatternPtr& p = Fields().LoadPattern;
-    if (!p) p = std::make_shared<DefaultLoadPattern>();
-    return p;
-}
+LoadPatternPtr ResourcesManager::LoadPattern() { return InstalledOrDefault(Fields().LoadPattern); }
 
 void ResourcesManager::SetLoadPattern(LoadPatternPtr pattern) { Fields().LoadPattern = std::move(pattern); }
 

@@ -15,17 +15,15 @@
 #include "engine/lua/BindFwd.h"
 #include "engine/promise/ObjectPromise.h"
 #include "engine/scene/Object.h"
-#include "packages/loading/ILoadPattern.h"
+#include "packages/loading/DefaultLoadPattern.h"
 
 struct ResourcesManagerFields {
     std::string RESOURCES_LOCAL_DIRECTORY = "Assets/Resources/";
-    LoadPatternPtr LoadPattern;
+    LoadPatternPtr LoadPattern = std::make_shared<DefaultLoadPattern>();
     std::string GAME_FOLDER;
     // "Assets/Game/" + GAME_FOLDER + "/": before any game starts, a doubled "/" that no package path holds.
     std::string SUBGAME_RESOURCES_DIRECTORY = "Assets/Game//";
     std::string MAINGAME_RESOURCES_DIRECTORY = "Assets/MainApp/";
-
-    ResourcesManagerFields();
 };
 
 class ResourcesManager {

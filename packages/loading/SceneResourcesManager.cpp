@@ -4,7 +4,6 @@
 #include "engine/lua/ClassBuilder.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Runtime.h"
-#include "packages/loading/DefaultLoadPattern.h"
 #include "packages/loading/RoutineExecutor.h"
 #include "packages/manager/BundleManager.h"
 #include "packages/manager/SubGameBundleManager.h"
@@ -28,15 +27,9 @@ void Watch(const Operation& ao, const std::string& sceneName, SceneResourcesMana
 
 } // namespace
 
-SceneResourcesManagerFields::SceneResourcesManagerFields() : LoadPattern(std::make_shared<DefaultLoadPattern>()) {}
-
 SceneResourcesManagerFields& SceneResourcesManager::Fields() { return BridgeState<SceneResourcesManagerFields>::Get(); }
 
-LoadPatternPtr SceneResourcesManager::LoadPattern() {
-    LoadPatternPtr& p = Fields().LoadPattern;
-    if (!p) p = std::make_shared<DefaultLoadPattern>();
-    return p;
-}
+LoadPatternPtr SceneResourcesManager::LoadPattern() { return InstalledOrDefault(Fields().LoadPattern); }
 
 void SceneResourcesManager::SetLoadPattern(LoadPatternPtr pattern) { Fields().LoadPattern = std::move(pattern); }
 

@@ -9,13 +9,11 @@
 
 #include "engine/lua/BindFwd.h"
 #include "engine/scene/SceneManager.h"
-#include "packages/loading/ILoadPattern.h"
+#include "packages/loading/DefaultLoadPattern.h"
 
 struct SceneResourcesManagerFields {
     std::string MAIN_APP_SCENE_PREFIX = "MainApp_";
-    LoadPatternPtr LoadPattern;
-
-    SceneResourcesManagerFields();
+    LoadPatternPtr LoadPattern = std::make_shared<DefaultLoadPattern>();
 };
 
 class SceneResourcesManager {

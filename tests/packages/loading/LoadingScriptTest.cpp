@@ -42,7 +42,8 @@ TEST_F(LoadingScriptTest, ScriptsLoadThroughTheFrontEnds) {
         R.LoadPattern = StreamingResourcesLoadPattern()
         assert(R.LoadPattern.SceneLoadPatternEnum == LoadPatternEnum.All)
         assert(R.Load("Assets/Game/Game/UI/only_sub.txt") == nil)
-        R.LoadPattern = DefaultLoadPattern()
+        R.LoadPattern = nil -- none installed: the default pattern
+        assert(R.LoadPattern.ResourcesLoadPatternEnum == LoadPatternEnum.All)
 
         local p = R.LoadByRelativePathPromise(TextAsset, "UI/only_sub.txt")
         assert(p.isResolved and p.value.text == "sub")
