@@ -74,10 +74,12 @@ TEST_F(LoadingScriptTest, ScriptsLoadThroughTheFrontEnds) {
         assert(main ~= nil)
         S.GenerateSceneObject("Level")
         RoutineExecutor.Create(function() coroutine.yield() coroutine.yield() end, function() ran = true end)
+        local ex = RoutineExecutor.Create(ao, nil)
+        ex.DoneCallback = function() also = true end
     )");
     Step(5);
     script.Exec(R"(
-        assert(loaded == "Level" and main.isDone and ran == true)
+        assert(loaded == "Level" and main.isDone and ran == true and also == true)
     )");
 }
 

@@ -59,6 +59,9 @@ TEST_F(ResourcesManagerTest, FieldsStartAsShippedAndFollowTheGameFolder) {
     EXPECT_EQ(f.SUBGAME_RESOURCES_DIRECTORY, "Assets/Game/Dress Up/"); // no case change
     EXPECT_EQ(ResourcesManager::MainAppPath("Assets/Game/Dress Up/a/Assets/Game/Dress Up/b.txt"),
               "Assets/MainApp/a/Assets/MainApp/b.txt");
+    // A script may empty the sub-game prefix: the main-app path is then the path itself.
+    ResourcesManager::Fields().SUBGAME_RESOURCES_DIRECTORY = "";
+    EXPECT_EQ(ResourcesManager::MainAppPath("Assets/Game/x.txt"), "Assets/Game/x.txt");
     // A new run starts from the shipped values again.
     folders.NewRuntime();
     EXPECT_EQ(ResourcesManager::Fields().GAME_FOLDER, "");
