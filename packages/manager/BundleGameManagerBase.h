@@ -3,6 +3,7 @@
 // (one set per concrete type) live in the running engine. A launch installs the package when needed and
 // loads its manifests; callers poll WaitForLaunch once per frame.
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,10 +14,12 @@
 #include "core/services/ComponentSingleton.h"
 #include "core/services/TypeName.h"
 #include "engine/assets/AssetKindRegistry.h"
+#include "engine/promise/ObjectPromise.h"
 #include "engine/scene/SceneManager.h"
 #include "packages/layout/Common.h"
 #include "packages/manager/BundleHashCheck.h"
 #include "packages/manager/BundleLoads.h"
+#include "packages/manager/BundlePreloads.h"
 #include "packages/manager/PackageLaunch.h"
 
 template <class T>
@@ -127,6 +130,72 @@ public:
         return PackageLaunch::CopyAllInitialFiles(Shared(), std::move(current));
     }
 
+    // Preloads and promise loads (bodies in BundlePreloadMembers.h). Routines run on the manager's own
+    // component, so a launch stops them. Paths are files of the package's live folder (ResRoot + name), read
+    // through bundle web requests; remote addresses are refused while the network is unreachable.
+    using BundleCallback = std::function<void(Bundle)>;
+    using BundlesCallback = std::function<void(std::vector<Bundle>)>;
+    using ProgressCallback = std::function<void(float)>;
+    using ErrorCallback = PackageLaunch::ErrorCallback;
+    using UpdateCallback = std::function<void(int index, int count, float fraction)>;
+    using BundlePredicate = std::function<bool(const std::string& name)>;
+    // The retry prompt: shows the question and calls the answer (true: try again, false: give up).
+    using RetryAnswer = std::function<void(bool)>;
+    using RetryPrompt = std::function<void(RetryAnswer)>;
+
+    // The attempt limit of a bundle preload.
+    static constexpr int MAX_RETRY_COUNT = 2;
+
+    // Common::PATH + "/" + the lower-cased package name + "/": the package's live folder.
+    static std::string ResRoot() { return Common::PATH() + "/" + Common::ToLower(GamePackName()) + "/"; }
+    // Per manager type; set by the first LoadAssetPromise that passes a prompt, never replaced after.
+    static RetryPrompt& OnClickRetry() { return BridgeState<PreloadTagged>::Get().OnClickRetry; }
+
+    // The in-flight preload requests by path; a preload of a path in here waits for that request.
+    std::map<std::string, std::shared_ptr<engine::BundleWebRequest>> mCacheRequests;
+
+    engine::Routine PreloadBundleRoutine(std::string assetbundleName, std::string path, BundleCallback onSucceed,
+                                         ProgressCallback progressAction, ErrorCallback onError, bool retry,
+                                         int retriedCount);
+    engine::Routine PreloadGivenBundlesRoutine(std::vector<std::string> assetbundles,
+                                               ProgressCallback loadProgressAction, BundlesCallback onFinished,
+                                               ErrorCallback reject);
+    engine::RoutineHandle PreloadGivenBundlesAsync(std::vector<std::string> assetBundles,
+                                                   ProgressCallback loadingProgress);
+    engine::Routine PreloadBundleWithDependenciesRoutine(std::string assetbundle, BundleCallback onFinished,
+                                                         ErrorCallback reject);
+    engine::RoutineHandle PreloadBundleWithDependenciesCo(std::string assetbundle, BundleCallback onFinished,
+                                                          ErrorCallback reject);
+    engine::Routine PreloadAllBundles(BundlePredicate predicate, UpdateCallback OnUpdate);
+    void PreloadAllBundlesAsync();
+    engine::Routine PreloadSceneBundles(std::string sceneName, ProgressCallback loadProgressAction);
+    engine::Routine PreloadSameLoadOrderBundles(int loadOrder, bool isGeneral, ProgressCallback loadProgressAction);
+    engine::Routine PreloadSameLoadOrderSceneBundles(int loadOrder, bool isGeneral,
+                                                     ProgressCallback loadProgressAction);
+    // The asset asked for with the manager's own class as its kind (so only such an asset answers), or none;
+    // when no bundle of it loads, its bundles are preloaded for a later call.
+    std::shared_ptr<engine::Object> TryLoadAsset(const std::string& asset);
+    // The bundle from the cache or its files, else preloaded with its dependencies.
+    engine::Promise<Bundle> LoadBundlePromise(const std::string& assetbundleName);
+    // kind: the engine's asset kind name ("" for any). Settles in the call when the asset is at hand; every
+    // promise settles: a missing asset, a declined or unanswered prompt reject naming the asset.
+    engine::ObjectPromise LoadAssetPromise(const std::string& kind, const std::string& asset,
+                                           RetryPrompt onClickRetry = {});
+    // The launch through web requests: the two manifests, each with the retry prompt; a declined or
+    // unanswered prompt leaves the manager failed.
+    engine::Routine PreloadInitialFiles();
+    engine::Routine LoadMainManifest();
+    engine::Routine LoadResourcesManifest();
+    // Ends once the network is reachable, or when the prompt is declined or stays unanswered.
+    engine::Routine CheckNetwork();
+
+private:
+    struct PreloadTagged {
+        RetryPrompt OnClickRetry;
+    };
+    // Set when the user has answered the network prompt.
+    bool hasInput = false;
+
 protected:
     static std::shared_ptr<PackageManagerState> Shared() { return BridgeState<Tagged>::Shared(); }
 
@@ -143,3 +212,6 @@ private:
     // One set of fields per concrete manager type.
     struct Tagged : PackageManagerState {};
 };
+
+// The preload members' bodies need the whole class.
+#include "packages/manager/BundlePreloadMembers.h"
