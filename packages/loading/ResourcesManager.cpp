@@ -28,11 +28,10 @@ ObjectPtr AskManager(const std::string& kind, const std::string& asset) {
 template <class M>
 engine::ObjectPromise AskManagerPromise(const std::string& kind, const std::string& asset,
                                         const ResourcesManager::RetryPrompt& onClickRetry) {
-    (void)onClickRetry;
-    // Settles from what is installed; the network-capable load of the manager replaces this.
-    if (!M::Instance() || !M::IsReady())
+    M* manager = M::Instance();
+    if (!manager)
         return engine::ObjectPromise::Rejected(engine::PromiseError(core::SimpleTypeName<M>() + " is NOT ready"));
-    return engine::ObjectPromise::Resolved(M::LoadAsset(kind, asset));
+    return manager->LoadAssetPromise(kind, asset, onClickRetry);
 }
 
 std::string AnyWhenEmpty(const std::string& kind) {
@@ -167,11 +166,18 @@ engine::ObjectPromise ResourcesManager::LoadPromise(const std::optional<std::str
         return ObjectPromise::Rejected(PromiseError("no source holds the asset: " + asset));
     if (IsMainAppAsset(asset, isMainApp)) return AskManagerPromise<BundleManager>(wanted, asset, onClickRetry);
     const std::string mainPath = MainAppPath(asset);
+    auto fromMain = [wanted, mainPath, onClickRetry] {
+        return AskManagerPromise<BundleManager>(wanted, mainPath, onClickRetry);
+    };
+    // The sub-game manager rejects an asset its package does not list; when the main app lists the same
+    // asset under its own folder, that copy serves, as it does for the synchronous loads.
     return AskManagerPromise<SubGameBundleManager>(wanted, asset, onClickRetry)
-        .Then([wanted, mainPath, onClickRetry](const ObjectPtr& found) -> ObjectPromise {
-            if (found) return ObjectPromise::Resolved(found);
-            return AskManagerPromise<BundleManager>(wanted, mainPath, onClickRetry);
-        });
+        .Then([fromMain](const ObjectPtr& found) { return found ? ObjectPromise::Resolved(found) : fromMain(); },
+              [fromMain, mainPath, asset](const PromiseError& error) {
+                  if (SubGameBundleManager::IsReady() && BundleManager::ShouldFallbackFromMain(mainPath, asset))
+                      return fromMain();
+                  return ObjectPromise::Rejected(error);
+              });
 }
 
 engine::ObjectPromise ResourcesManager::LoadByRelativePathPromise(const std::optional<std::string>& kind,

@@ -230,6 +230,13 @@ TEST_F(ResourcesManagerTest, PromiseLoadsSettleAtOnceWhenTheAssetIsAtHand) {
         {"streaming has no source", Pattern::Streaming,
          [] { return ResourcesManager::LoadByRelativePathPromise(TEXT, "UI/only_sub.txt", nullptr); },
          "rejected:no source holds the asset: Assets/Game/Game/UI/only_sub.txt"},
+        {"listed by no package", Pattern::Default,
+         [] { return ResourcesManager::LoadByRelativePathPromise(TEXT, "UI/none.txt", nullptr); },
+         "rejected:can NOT find asset's bundles:assets/game/game/ui/none.txt"},
+        // The sub-game's package lists the picture but cannot decode it: its rejection stands.
+        {"listed by the sub-game but unreadable", Pattern::Bundle,
+         [] { return ResourcesManager::LoadByRelativePathPromise("Texture2D", "UI/pic.png", nullptr); },
+         "rejected:can NOT find asset in its bundle:assets/game/game/ui/pic.png"},
         {"no type", Pattern::Default,
          [] { return ResourcesManager::LoadByRelativePathPromise(std::nullopt, "UI/only_sub.txt", nullptr); },
          "rejected:type is NULL: Assets/Game/Game/UI/only_sub.txt"},
@@ -252,6 +259,34 @@ TEST_F(ResourcesManagerTest, PromiseLoadOfAManagerThatIsNotReadyRejects) {
     engine::ObjectPromise p = ResourcesManager::LoadByRelativePathPromise(TEXT, "UI/only_sub.txt", nullptr);
     Step();
     EXPECT_EQ(Outcome(p), "rejected:SubGameBundleManager is NOT ready");
+}
+
+// A bundle that is on no disk is fetched through a request, which fails; the caller's prompt decides.
+TEST_F(ResourcesManagerTest, PromiseLoadsAskTheCallersPromptWhenABundleCannotBeFetched) {
+    Launch();
+    ResourcesManager::SetGameFolderName("Game");
+    const std::string bytes = package_test::PackageTestFolders::Read(folders.LivePackage("game") / "game/ui");
+    ASSERT_FALSE(bytes.empty());
+    std::filesystem::remove(folders.LivePackage("game") / "game/ui");
+    std::filesystem::remove(folders.ShippedPackage("game") / "game/ui");
+    for (bool retry : {false, true}) {
+        SCOPED_TRACE(retry ? "retried once the file is back" : "declined");
+        std::vector<std::function<void(bool)>> asked;
+        engine::ObjectPromise p = ResourcesManager::LoadByRelativePathPromise(
+            TEXT, "UI/only_sub.txt", [&](std::function<void(bool)> answer) { asked.push_back(std::move(answer)); });
+        for (int i = 0; i < 2500 && asked.empty(); ++i) Step();
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_TRUE(p.IsPending());
+        if (retry) test_support::WriteFile(folders.LivePackage("game") / "game/ui", bytes);
+        asked.front()(retry);
+        for (int i = 0; i < 2500 && p.IsPending(); ++i) Step();
+        if (retry) {
+            EXPECT_EQ(Outcome(p), "resolved:sub");
+        } else {
+            EXPECT_EQ(Outcome(p).rfind("rejected:retry declined, can NOT load asset:assets/game/game/ui/only_sub.txt", 0), 0u)
+                << Outcome(p);
+        }
+    }
 }
 
 TEST_F(ResourcesManagerTest, PromiseAllKeepsThePathOrderAndRejectsAtTheFirstRejection) {
