@@ -58,6 +58,15 @@ TEST_F(LoadingScriptTest, ScriptsLoadThroughTheFrontEnds) {
             texts = list[0].text .. "," .. list[1].text .. "," .. list.Count
         end)
         assert(texts == "sub,main,2", texts)
+        local after = R.LoadByRelativePathPromiseAll({"UI/only_sub.txt"}):Then(function() error("boom") end)
+        assert(after.isRejected and after.error:find("boom"), after.error)
+        local why
+        R.LoadPattern = StreamingResourcesLoadPattern()
+        local none = R.LoadByRelativePathPromiseAll({"UI/only_sub.txt"})
+        local recovered = none:Catch(function(e) why = e end)
+        assert(none.isRejected and why == "no source holds the asset: Assets/Game/Game/UI/only_sub.txt", why)
+        assert(recovered.isResolved and recovered.value.Count == 0)
+        R.LoadPattern = DefaultLoadPattern()
         R.MAINGAME_RESOURCES_DIRECTORY = "Assets/Main/"
         assert(R.MAINGAME_RESOURCES_DIRECTORY == "Assets/Main/")
         R.MAINGAME_RESOURCES_DIRECTORY = "Assets/MainApp/"
