@@ -1,14 +1,11 @@
 #include "packages/PackageBindings.h"
 
 #include "engine/lua/ClassList.h"
-#include "packages/loading/BundleLoadPattern.h"
-#include "packages/loading/DefaultLoadPattern.h"
 #include "packages/loading/ILoadPattern.h"
-#include "packages/loading/OriginalResourcesLoadPattern.h"
+#include "packages/loading/LoadPatterns.h"
 #include "packages/loading/ResourcesManager.h"
 #include "packages/loading/RoutineExecutor.h"
 #include "packages/loading/SceneResourcesManager.h"
-#include "packages/loading/StreamingResourcesLoadPattern.h"
 #include "packages/manager/BundleManager.h"
 #include "packages/manager/SubGameBundleManager.h"
 

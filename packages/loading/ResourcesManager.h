@@ -15,7 +15,7 @@
 #include "engine/lua/BindFwd.h"
 #include "engine/promise/ObjectPromise.h"
 #include "engine/scene/Object.h"
-#include "packages/loading/DefaultLoadPattern.h"
+#include "packages/loading/LoadPatterns.h"
 
 struct ResourcesManagerFields {
     std::string RESOURCES_LOCAL_DIRECTORY = "Assets/Resources/";

@@ -9,7 +9,7 @@
 
 #include "engine/lua/BindFwd.h"
 #include "engine/scene/SceneManager.h"
-#include "packages/loading/DefaultLoadPattern.h"
+#include "packages/loading/LoadPatterns.h"
 
 struct SceneResourcesManagerFields {
     std::string MAIN_APP_SCENE_PREFIX = "MainApp_";

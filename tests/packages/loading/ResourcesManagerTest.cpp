@@ -6,11 +6,8 @@
 #include <vector>
 
 #include "engine/assets/Texture2D.h"
-#include "packages/loading/BundleLoadPattern.h"
-#include "packages/loading/DefaultLoadPattern.h"
-#include "packages/loading/OriginalResourcesLoadPattern.h"
+#include "packages/loading/LoadPatterns.h"
 #include "packages/loading/ResourcesManager.h"
-#include "packages/loading/StreamingResourcesLoadPattern.h"
 #include "tests/packages/loading/LoadingFixture.h"
 
 namespace {

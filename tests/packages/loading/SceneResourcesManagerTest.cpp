@@ -7,12 +7,9 @@
 
 #include "engine/scene/Ref.h"
 #include "engine/scene/SceneObject.h"
-#include "packages/loading/BundleLoadPattern.h"
-#include "packages/loading/DefaultLoadPattern.h"
-#include "packages/loading/OriginalResourcesLoadPattern.h"
+#include "packages/loading/LoadPatterns.h"
 #include "packages/loading/RoutineExecutor.h"
 #include "packages/loading/SceneResourcesManager.h"
-#include "packages/loading/StreamingResourcesLoadPattern.h"
 #include "tests/packages/loading/LoadingFixture.h"
 
 namespace {

@@ -1,8 +1,0 @@
-#include "packages/loading/BundleLoadPattern.h"
-
-#include "engine/lua/ClassBuilder.h"
-
-void BundleLoadPattern::Bind(engine::lua::ClassBuilder<BundleLoadPattern>& c) {
-    c.Base<ILoadPattern>();
-    c.Constructor<>();
-}

@@ -1,8 +1,0 @@
-#include "packages/loading/DefaultLoadPattern.h"
-
-#include "engine/lua/ClassBuilder.h"
-
-void DefaultLoadPattern::Bind(engine::lua::ClassBuilder<DefaultLoadPattern>& c) {
-    c.Base<ILoadPattern>();
-    c.Constructor<>();
-}

@@ -1,8 +1,0 @@
-#include "packages/loading/OriginalResourcesLoadPattern.h"
-
-#include "engine/lua/ClassBuilder.h"
-
-void OriginalResourcesLoadPattern::Bind(engine::lua::ClassBuilder<OriginalResourcesLoadPattern>& c) {
-    c.Base<ILoadPattern>();
-    c.Constructor<>();
-}
