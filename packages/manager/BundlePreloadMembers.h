@@ -271,9 +271,18 @@ BundleGameManagerBase<T>::LoadBundlePromise(const std::string& assetbundleName) 
             resolve(bundle);
             return;
         }
+        auto guard = std::make_shared<BundlePreloads::SettleGuard>(
+            [reject, name = assetbundleName] { reject(engine::PromiseError("preload stopped: " + name)); });
         PreloadBundleWithDependenciesCo(
-            assetbundleName, [resolve](Bundle b) { resolve(std::move(b)); },
-            [reject](const std::runtime_error& e) { reject(engine::PromiseError(std::string(e.what()))); });
+            assetbundleName,
+            [resolve, guard](Bundle b) {
+                guard->Disarm();
+                resolve(std::move(b));
+            },
+            [reject, guard](const std::runtime_error& e) {
+                guard->Disarm();
+                reject(engine::PromiseError(std::string(e.what())));
+            });
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/runtime/Runtime.h"
 #include "packages/manager/BundleLoads.h"
 
 engine::Routine BundlePreloads::WaitForAnswer(std::shared_ptr<PromptAnswer> answer, std::function<void()> onExpired) {
@@ -10,6 +11,12 @@ engine::Routine BundlePreloads::WaitForAnswer(std::shared_ptr<PromptAnswer> answ
     if (answer->answered) co_return;
     answer->expired = true;
     if (onExpired) onExpired();
+}
+
+BundlePreloads::SettleGuard::~SettleGuard() {
+    if (!m_onDropped) return;
+    // Without a runtime (it is being torn down) nobody is left to hear of it.
+    if (engine::Runtime* rt = engine::Runtime::Current()) rt->MainThread().Post(std::move(m_onDropped));
 }
 
 bool BundlePreloads::MayReach(const std::string& path) {

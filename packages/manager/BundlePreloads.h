@@ -47,6 +47,21 @@ public:
         }
     };
 
+    // Held by the callbacks of a promise's preload: when the last of them goes without a settling call (a
+    // launch stopped the routines that held them), onDropped runs at the start of the next frame, so the
+    // promise still settles and nothing runs inside the routine scheduler.
+    class SettleGuard {
+    public:
+        explicit SettleGuard(std::function<void()> onDropped) : m_onDropped(std::move(onDropped)) {}
+        ~SettleGuard();
+        SettleGuard(const SettleGuard&) = delete;
+        SettleGuard& operator=(const SettleGuard&) = delete;
+        void Disarm() { m_onDropped = nullptr; }
+
+    private:
+        std::function<void()> m_onDropped;
+    };
+
     // What a list preload gathers from its bundles' callbacks.
     struct Gathered {
         std::vector<std::shared_ptr<engine::AssetBundle>> loaded;

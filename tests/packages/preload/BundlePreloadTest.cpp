@@ -32,6 +32,39 @@ TEST_F(BundlePreloadTest, PreloadsALiveBundleIntoTheCacheWithItsProgress) {
     EXPECT_EQ(again.progress, std::vector<float>{1.0f});
 }
 
+TEST_F(BundlePreloadTest, WithoutAResourcesManifestNoCrcIsKnown) {
+    SubGameBundleManager::Fields().ResourcesManifest.reset();
+    Outcome o;
+    Preload("game/common", LivePath("game/common"), o);
+    EXPECT_TRUE(log.HasLine(engine::LogType::Error, "ResourcesManifest is NULLL"));
+    ASSERT_TRUE(StepUntil([&] { return o.succeeded || o.error; }));
+    EXPECT_TRUE(o.succeeded) << o.error.value_or("");
+}
+
+TEST_F(BundlePreloadTest, WithDependencies) {
+    std::optional<std::string> why;
+    Bundle got;
+    auto run = [&] {
+        why.reset();
+        got.reset();
+        auto handle = manager->PreloadBundleWithDependenciesCo(
+            "game/ui", [&](Bundle b) { got = std::move(b); }, [&](const std::runtime_error& e) { why = e.what(); });
+        return StepUntil([&] { return handle.IsDone(); });
+    };
+    // A dependency that reports no bundle counts as not downloaded.
+    (*SubGameBundleManager::Fields().bundleDic)["game/common"] = nullptr;
+    ASSERT_TRUE(run());
+    EXPECT_EQ(why, "Download failed:\nDownloaded: 0\nAll: 1");
+    EXPECT_FALSE(Cached("game/ui"));
+
+    SubGameBundleManager::Fields().bundleDic->erase("game/common");
+    ASSERT_TRUE(run());
+    EXPECT_FALSE(why) << *why;
+    ASSERT_TRUE(got);
+    EXPECT_TRUE(Cached("game/common"));
+    EXPECT_EQ(SubGameBundleManager::Fields().bundleDic->at("game/ui"), got);
+}
+
 TEST_F(BundlePreloadTest, ACorruptBundleIsRefusedOnTheFirstAndTheRetriedRequest) {
     std::string bytes = PackageTestFolders::Read(LiveFile("game/ui"));
     bytes[bytes.size() / 2] ^= 0x5a;

@@ -135,4 +135,14 @@ TEST_F(PromiseLoadTest, ABundlePromiseLoadsFromDiskOrPreloadsWithDependencies) {
     EXPECT_TRUE(Cached("game/common")) << "its dependency was preloaded first";
 }
 
+TEST_F(PromiseLoadTest, ALaunchThatStopsItsPreloadStillSettlesThePromise) {
+    RemoveUiBundle();
+    ObjectPromise p = manager->LoadAssetPromise("", "Assets/Game/UI/a.txt");
+    ASSERT_TRUE(p.IsPending()); // the preload runs
+    ASSERT_TRUE(SubGameBundleManager::Relaunch("Game")); // stops every routine of the manager
+    ASSERT_TRUE(Settled(p));
+    ASSERT_TRUE(p.IsRejected());
+    EXPECT_EQ(Why(p), "preload stopped: game/ui");
+}
+
 } // namespace
