@@ -35,6 +35,11 @@ public:
     static void SetErrorCode(emErrorCode code) { Fields().ErrorCode = code; }
     static bool IsFailed() { return PackageLaunch::IsFailed(Fields()); }
     static bool WaitForLaunch() { return PackageLaunch::WaitForLaunch(Fields()); }
+    // The package's live folder, always in the writable tree: Common::PATH() + "/" + package + "/".
+    static std::string ResRoot() { return Common::PATH() + "/" + Common::ToLower(Fields().GamePackName) + "/"; }
+    static std::string IsCacheClearedKey() { return PackageLaunch::IsCacheClearedKey(); }
+    static std::string IsCopiedAllInitialFilesKey() { return Fields().IsCopiedAllInitialFilesKey(); }
+    static std::string CopiedVersionKey() { return Fields().CopiedVersionKey(); }
 
     static void Error(emErrorCode ec, const std::string& message) { PackageLaunch::Error(Fields(), ec, message); }
     static void Error(const std::string& msg, const PackageLaunch::ErrorCallback& onError, bool logError) {
