@@ -151,8 +151,6 @@ public:
     // The attempt limit of a bundle preload.
     static constexpr int MAX_RETRY_COUNT = 2;
 
-    // Common::PATH + "/" + the lower-cased package name + "/": the package's live folder.
-    static std::string ResRoot() { return Common::PATH() + "/" + Common::ToLower(GamePackName()) + "/"; }
     // Per manager type; set by the first LoadAssetPromise that passes a prompt, never replaced after.
     static RetryPrompt& OnClickRetry() { return BridgeState<PreloadTagged>::Get().OnClickRetry; }
 
