@@ -3,6 +3,7 @@
 #include "engine/assets/AssetBundle.h"
 #include "engine/lua/ClassBuilder.h"
 #include "packages/layout/Common.h"
+#include "packages/manager/BundleGameManagerBaseBind.h"
 
 bool SubGameBundleManager::Relaunch(const std::string& gamePackName) {
     if (IsReady() && (GamePackName() == gamePackName || IsFailed())) return false;
@@ -31,4 +32,5 @@ SubGameBundleManager::Bundle SubGameBundleManager::LoadBundle(const std::string&
 void SubGameBundleManager::Bind(engine::lua::ClassBuilder<SubGameBundleManager>& c) {
     c.Static("Relaunch", &SubGameBundleManager::Relaunch);
     c.Static("Launch", &SubGameBundleManager::Launch);
+    BindBundleGameManagerBase(c);
 }
