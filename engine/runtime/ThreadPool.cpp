@@ -16,10 +16,10 @@ ThreadPool::ThreadPool(std::size_t threads) {
 
 ThreadPool::~ThreadPool() {
     {
-        std::lock_guard<std::mutex> lock(m_timerMutex);
-        m_timerStopping = true;
+        std::lock_guard<std::mutex> lock(m_timers->mutex);
+        m_timers->stopping = true;
     }
-    m_timerCv.notify_all();
+    m_timers->cv.notify_all();
     m_timerThread.join();
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -38,13 +38,35 @@ void ThreadPool::Post(std::function<void()> job) {
 }
 
 ThreadPool::TimerToken ThreadPool::PostDelayed(std::chrono::milliseconds delay, std::function<void()> job) {
-    TimerToken token{std::make_shared<std::atomic<bool>>(false)};
+    TimerToken token{std::make_shared<std::atomic<bool>>(false), m_timers, std::chrono::steady_clock::now() + delay, 0};
+    bool first;
     {
-        std::lock_guard<std::mutex> lock(m_timerMutex);
-        m_timers.push_back({std::chrono::steady_clock::now() + delay, token.cancelled, std::move(job)});
+        std::lock_guard<std::mutex> lock(m_timers->mutex);
+        token.id = ++m_timers->nextId;
+        auto at = m_timers->timers.emplace(std::make_pair(token.due, token.id), Timed{token.cancelled, std::move(job)}).first;
+        first = at == m_timers->timers.begin();
     }
-    m_timerCv.notify_all();
+    // Only a new earliest timer changes how long the timer thread sleeps.
+    if (first) m_timers->cv.notify_all();
     return token;
+}
+
+void ThreadPool::TimerToken::Cancel() const {
+    if (!cancelled) return;
+    cancelled->store(true); // a timer already handed to a worker checks this before it runs
+    std::shared_ptr<TimerList> timers = list.lock();
+    if (!timers) return;
+    decltype(timers->timers)::node_type dropped;
+    {
+        std::lock_guard<std::mutex> lock(timers->mutex);
+        dropped = timers->timers.extract(std::make_pair(due, id));
+    }
+    // The job (and what it holds) is destroyed here, outside the list's lock.
+}
+
+std::size_t ThreadPool::PendingTimers() const {
+    std::lock_guard<std::mutex> lock(m_timers->mutex);
+    return m_timers->timers.size();
 }
 
 void ThreadPool::WorkerLoop() {
@@ -66,26 +88,24 @@ void ThreadPool::WorkerLoop() {
 }
 
 void ThreadPool::TimerLoop() {
-    std::unique_lock<std::mutex> lock(m_timerMutex);
-    while (!m_timerStopping) {
-        if (m_timers.empty()) {
-            m_timerCv.wait(lock);
+    TimerList& list = *m_timers;
+    std::unique_lock<std::mutex> lock(list.mutex);
+    while (!list.stopping) {
+        if (list.timers.empty()) {
+            list.cv.wait(lock);
             continue;
         }
-        auto next = std::min_element(m_timers.begin(), m_timers.end(),
-                                     [](const Timed& a, const Timed& b) { return a.due < b.due; });
-        // A copy: the wait lets go of the lock, and a timer posted meanwhile may move the list's elements.
-        const auto due = next->due;
+        auto next = list.timers.begin();
+        // A copy: the wait lets go of the lock, and the timer may be cancelled meanwhile.
+        const auto due = next->first.first;
         if (std::chrono::steady_clock::now() < due) {
-            m_timerCv.wait_until(lock, due);
+            list.cv.wait_until(lock, due);
             continue;
         }
-        Timed t = std::move(*next);
-        m_timers.erase(next);
+        Timed t = std::move(next->second);
+        list.timers.erase(next);
         if (!t.cancelled->load()) {
-            auto cancelled = t.cancelled;
-            auto job = std::move(t.job);
-            Post([cancelled, job = std::move(job)] {
+            Post([cancelled = std::move(t.cancelled), job = std::move(t.job)] {
                 if (!cancelled->load()) job();
             });
         }

@@ -5,7 +5,9 @@
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -21,15 +23,35 @@ public:
     ThreadPool& operator=(const ThreadPool&) = delete;
 
     void Post(std::function<void()> job);
-    // Runs the job once after the delay unless the returned token is cancelled first.
+    struct TimerList;
+    // Runs the job once after the delay unless the returned token is cancelled first. Cancelling takes the
+    // timer off the pool's list at once (a token may outlive its pool; cancelling it then does nothing).
     struct TimerToken {
         std::shared_ptr<std::atomic<bool>> cancelled;
-        void Cancel() const { if (cancelled) cancelled->store(true); }
+        std::weak_ptr<TimerList> list;
+        std::chrono::steady_clock::time_point due;
+        std::uint64_t id = 0;
+        void Cancel() const;
     };
     TimerToken PostDelayed(std::chrono::milliseconds delay, std::function<void()> job);
 
     std::size_t Size() const { return m_workers.size(); }
+    // Timers neither due yet nor cancelled.
+    std::size_t PendingTimers() const;
     static ThreadPool& Shared();
+
+    struct Timed {
+        std::shared_ptr<std::atomic<bool>> cancelled;
+        std::function<void()> job;
+    };
+    // Ordered by due time, then by posting order.
+    struct TimerList {
+        std::mutex mutex;
+        std::condition_variable cv;
+        std::map<std::pair<std::chrono::steady_clock::time_point, std::uint64_t>, Timed> timers;
+        std::uint64_t nextId = 0;
+        bool stopping = false;
+    };
 
 private:
     void WorkerLoop();
@@ -41,15 +63,7 @@ private:
     bool m_stopping = false;
     std::vector<std::thread> m_workers;
 
-    struct Timed {
-        std::chrono::steady_clock::time_point due;
-        std::shared_ptr<std::atomic<bool>> cancelled;
-        std::function<void()> job;
-    };
-    std::mutex m_timerMutex;
-    std::condition_variable m_timerCv;
-    std::vector<Timed> m_timers;
-    bool m_timerStopping = false;
+    const std::shared_ptr<TimerList> m_timers = std::make_shared<TimerList>();
     std::thread m_timerThread;
 };
 

@@ -81,8 +81,8 @@ bool BundleDownloader::Start(const std::string& root, std::vector<std::string> n
     {
         std::lock_guard<std::recursive_mutex> hold(lock_obj_);
         if (!manifest) {
-            m_isDone = true;
             m_errorCode = emErrorCode::ParameterError;
+            m_isDone = true;
             engine::Log::Error("BundleDownloader: Start -> resources_manifest is null");
             return false;
         }
@@ -124,12 +124,13 @@ void BundleDownloader::InitializeDownload(const std::string& root, std::vector<s
     }
 }
 
+// The owner polls IsDone without the lock and then reads ErrorCode and the lists: the error code is published
+// before the done flag, so a run seen done is never seen without the failure that ended it.
 void BundleDownloader::UpdateState() {
+    if (!m_failed.empty()) m_errorCode = emErrorCode::DownloadFailed;
     m_isDone = m_imcomplete.empty();
-    if (m_failed.empty()) return;
     for (std::size_t i = 0; i < m_failed.size(); ++i)
         engine::Log::Error("FAILED ==>" + m_failed[i] + "  <= " + std::to_string(i));
-    m_errorCode = emErrorCode::DownloadFailed;
 }
 
 std::vector<BundleDownloader::PendingStart> BundleDownloader::DownloadAll() {

@@ -110,8 +110,8 @@ engine::Routine PackageDownloader::DownloadBundle() {
                         Common::LoadResourcesManifest(Common::MAINAPP));
     for (;;) {
         if (ab_download_->IsDone()) {
-            // IsDone may be seen before the error code that the same callback sets next; the failed list is
-            // read under the downloader's lock, which that callback holds until both are set.
+            // The downloader publishes its error code before its done flag; the failed list (read under its lock)
+            // is checked as well, so a failure is never missed whichever of the two is read.
             const bool failed = !ab_download_->FailedDownloads().empty() || ab_download_->ErrorCode() != emErrorCode::None;
             if (failed) Error(emErrorCode::DownloadBundleFailed);
             co_return;

@@ -21,6 +21,8 @@ bool IsHttpAddress(const std::string& address) {
 }
 
 constexpr std::chrono::milliseconds SPEED_LIMIT_PAUSE{100};
+// The most a read takes from what the body has buffered; it is still written in chunks of BUFFER_SIZE.
+constexpr std::size_t READ_AHEAD = 64 * ContentDownload::BUFFER_SIZE;
 
 } // namespace
 
@@ -113,7 +115,7 @@ void WebRequestDownload::Download(std::int64_t range) {
 }
 
 void WebRequestDownload::OnResponse(std::shared_ptr<engine::HttpClientResponse> result) {
-    RemoveWatchdog();
+    // The request's watchdog keeps running into the body; every ending below removes it.
     std::shared_ptr<engine::HttpClientResponse> response;
     try {
         response = WebRequestExtensions::BetterEndGetResponse(httpWebRequest, std::move(result));
@@ -186,10 +188,10 @@ void WebRequestDownload::BeginRead() {
     }
     std::uint64_t id = m_requestId;
     std::shared_ptr<Guard> guard = m_guard;
-    // The body has its own watchdog: a server that stops sending ends the download instead of holding it.
-    ArmWatchdog();
+    // Each read has the whole interval again: a server that stops sending ends the download instead of holding it.
+    m_lastActivity = std::chrono::steady_clock::now();
     content->responseStream()->BeginRead(
-        ContentDownload::BUFFER_SIZE,
+        READ_AHEAD,
         [guard, id](std::vector<std::uint8_t> bytes, const std::string& error, bool endOfStream) {
             std::lock_guard<std::recursive_mutex> completion(guard->lock_obj_);
             WebRequestDownload* self = guard->owner;
@@ -199,7 +201,6 @@ void WebRequestDownload::BeginRead() {
 }
 
 void WebRequestDownload::OnRead(std::vector<std::uint8_t> bytes, const std::string& error, bool endOfStream) {
-    RemoveWatchdog();
     ContentDownload* content = contentFile.get();
     if (!content->HasFile()) {
         engine::Log::Error("WebRequestDownload - rs.FS==null  " + m_localName);
@@ -218,21 +219,32 @@ void WebRequestDownload::OnRead(std::vector<std::uint8_t> bytes, const std::stri
         if (m_errorCode.load() == ErrorCodeEnum::None && onDownloadUpdate) onDownloadUpdate(this, 0, 0.0f, 1.0f);
         return;
     }
-    std::string writeError;
-    if (!content->Write(bytes.data(), bytes.size(), writeError)) {
-        LogFailure(writeError, true);
-        OnFailed(ErrorCodeEnum::DownloadError);
-        return;
+    // What the body had buffered is taken at once and handled here as consecutive reads of BUFFER_SIZE bytes,
+    // each written and flushed before the next, without a trip through the pool for each.
+    const std::uint64_t id = m_requestId;
+    for (std::size_t at = 0; at < bytes.size(); at += ContentDownload::BUFFER_SIZE) {
+        if (at > 0 && content->state == ContentStateEnum::Canceling) {
+            OnFailed(ErrorCodeEnum::Cancel);
+            return;
+        }
+        const std::size_t count = std::min(ContentDownload::BUFFER_SIZE, bytes.size() - at);
+        std::string writeError;
+        if (!content->Write(bytes.data() + at, count, writeError)) {
+            LogFailure(writeError, true);
+            OnFailed(ErrorCodeEnum::DownloadError);
+            return;
+        }
+        const auto n = static_cast<std::int64_t>(count);
+        m_completedSize += n;
+        auto elapsed =
+            std::max(std::chrono::duration<float>(std::chrono::steady_clock::now() - beginTime).count(), 0.001f);
+        float speed = static_cast<float>(m_completedSize.load()) / 1024.0f / elapsed;
+        if (speedLimit > 0 && speed > static_cast<float>(speedLimit)) std::this_thread::sleep_for(SPEED_LIMIT_PAUSE);
+        if (onDownloadUpdate) onDownloadUpdate(this, n, speed, progress());
+        // The callback may have aborted, cancelled (seen by the next read) or restarted this download.
+        if (m_requestId != id || contentFile.get() != content) return;
     }
-    const auto n = static_cast<std::int64_t>(bytes.size());
-    m_completedSize += n;
-    auto elapsed = std::max(std::chrono::duration<float>(std::chrono::steady_clock::now() - beginTime).count(), 0.001f);
-    float speed = static_cast<float>(m_completedSize.load()) / 1024.0f / elapsed;
-    if (speedLimit > 0 && speed > static_cast<float>(speedLimit)) std::this_thread::sleep_for(SPEED_LIMIT_PAUSE);
-    std::uint64_t id = m_requestId;
-    if (onDownloadUpdate) onDownloadUpdate(this, n, speed, progress());
-    // The callback may have aborted, cancelled (seen by the next read) or restarted this download.
-    if (m_requestId == id && contentFile.get() == content) BeginRead();
+    BeginRead();
 }
 
 void WebRequestDownload::OnFinish() {
@@ -248,6 +260,7 @@ void WebRequestDownload::OnFinish() {
         content->Discard();
     }
     contentFile.reset();
+    RemoveWatchdog();
     AbortRequest();
     std::error_code error;
     auto length = whole ? static_cast<std::int64_t>(fs::file_size(fullName(), error)) : -1;
@@ -301,15 +314,31 @@ void WebRequestDownload::AbortRequest() {
     ++m_requestId; // late completions of the aborted request find another id
 }
 
+// One timer per request: when it comes due it looks at the last activity (the request sent, a read asked for)
+// and either ends the download or sleeps for the rest of the interval, so reads never touch the pool's timers.
 void WebRequestDownload::ArmWatchdog() {
     RemoveWatchdog();
+    m_lastActivity = std::chrono::steady_clock::now();
+    ScheduleWatchdog(m_timeout);
+}
+
+void WebRequestDownload::ScheduleWatchdog(std::chrono::milliseconds delay) {
     std::uint64_t generation = m_watchdogGeneration;
     std::shared_ptr<Guard> guard = m_guard;
-    registered_wait_handle_ = engine::ThreadPool::Shared().PostDelayed(m_timeout, [guard, generation] {
+    registered_wait_handle_ = engine::ThreadPool::Shared().PostDelayed(delay, [guard, generation] {
         std::lock_guard<std::recursive_mutex> lock(guard->lock_obj_);
         WebRequestDownload* self = guard->owner;
-        if (self && self->m_watchdogGeneration == generation && self->httpWebRequest) self->OnWatchdog();
+        if (self && self->m_watchdogGeneration == generation && self->httpWebRequest) self->OnWatchdogDue();
     });
+}
+
+void WebRequestDownload::OnWatchdogDue() {
+    const auto idle = std::chrono::steady_clock::now() - m_lastActivity;
+    if (idle >= m_timeout) {
+        OnWatchdog();
+        return;
+    }
+    ScheduleWatchdog(std::chrono::ceil<std::chrono::milliseconds>(m_timeout - idle));
 }
 
 void WebRequestDownload::RemoveWatchdog() {

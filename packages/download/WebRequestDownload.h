@@ -112,6 +112,8 @@ private:
     void OnFinish();
     void OnFailed(ErrorCodeEnum code);
     void ArmWatchdog();
+    void ScheduleWatchdog(std::chrono::milliseconds delay);
+    void OnWatchdogDue();
     void RemoveWatchdog();
     void OnWatchdog();
     void AbortRequest();
@@ -130,6 +132,8 @@ private:
     UpdateCallback onDownloadUpdate;
     engine::ThreadPool::TimerToken registered_wait_handle_;
     std::uint64_t m_watchdogGeneration = 0;
+    // When the request was sent or the last read was asked for; the watchdog measures its interval from here.
+    std::chrono::steady_clock::time_point m_lastActivity;
     // Completions carry the id of their request; any other id is a late answer to an aborted one.
     std::uint64_t m_requestId = 0;
     std::int64_t m_requestRange = 0;

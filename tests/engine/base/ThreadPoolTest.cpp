@@ -124,4 +124,21 @@ TEST(ThreadPoolTest, DelayedJobsRunByTheirDueTimeAndCancelledOnesNever) {
     (void)late;
 }
 
+TEST(ThreadPoolTest, ACancelledTimerLeavesTheListAtOnce) {
+    // A watchdog armed and cancelled thousands of times must not leave thousands of far timers behind.
+    ThreadPool pool(1);
+    ThreadPool::TimerToken kept = pool.PostDelayed(30s, [] {});
+    for (int i = 0; i < 5000; ++i) pool.PostDelayed(30s, [] {}).Cancel();
+    EXPECT_EQ(pool.PendingTimers(), 1u);
+    kept.Cancel();
+    kept.Cancel(); // twice is harmless
+    EXPECT_EQ(pool.PendingTimers(), 0u);
+    ThreadPool::TimerToken outlived;
+    {
+        ThreadPool gone(1);
+        outlived = gone.PostDelayed(30s, [] {});
+    }
+    outlived.Cancel(); // its pool is gone: nothing to take it off
+}
+
 } // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -113,6 +115,40 @@ TEST_F(BundleDownloaderTest, AFailedBundleEndsTheRunWithDownloadFailedAfterTheOt
             EXPECT_TRUE(log.HasLine(c.failedLine));
         }
         EXPECT_TRUE(log.HasError("FAILED ==>" + c.requested[1] + "  <= 0"));
+    }
+}
+
+// The owner polls IsDone without the downloader's lock and then reads ErrorCode: every moment the run is seen
+// done after its last bundle failed, the failure must already be seen too. A log listener looks at both while
+// the pool thread is inside the callback that ends the run (it logs the failed list there).
+TEST_F(BundleDownloaderTest, ARunSeenDoneAfterAFailedLastBundleIsAlreadySeenFailed) {
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        BundleDownloader::Verifier verifier;
+    } cases[] = {
+        {"404", [&] { server->SetFault("/pkg/pkg/c", {.status = 404}); }, nullptr},
+        {"refused by the verifier", [] {}, [](const std::string& name, const std::string&) { return name != "pkg/c"; }},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server->ClearFaults();
+        fs::remove_all(dest);
+        auto manifest = Serve();
+        c.arrange();
+        BundleDownloader d(Url("/pkg/"), 1);
+        if (c.verifier) d.SetVerifier(c.verifier);
+        std::atomic<int> doneWithoutError{0};
+        const int id = engine::Log::AddListener([&](const engine::LogMessage&) {
+            if (d.IsDone() && d.ErrorCode() == emErrorCode::None && !d.FailedDownloads().empty()) ++doneWithoutError;
+        });
+        ASSERT_TRUE(d.Start(dest.string(), NAMES, manifest));
+        const bool ended = Run(d);
+        engine::Log::RemoveListener(id);
+        ASSERT_TRUE(ended);
+        EXPECT_EQ(d.ErrorCode(), emErrorCode::DownloadFailed);
+        EXPECT_EQ(d.FailedDownloads(), std::vector<std::string>{"pkg/c"});
+        EXPECT_EQ(doneWithoutError.load(), 0);
     }
 }
 
