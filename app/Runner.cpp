@@ -16,6 +16,8 @@
 #include "engine/serial/FieldSerializer.h"
 #include "core/CoreBindings.h"
 #include "engine/setup/EngineSetup.h"
+#include "packages/PackageBindings.h"
+#include "packages/PackageHooks.h"
 #include "shell/ShellTypes.h"
 #include "shell/promotion/PromotionInstall.h"
 
@@ -170,6 +172,8 @@ int RunApp(const RunnerOptions& options, std::ostream& out, std::ostream& err) {
     setup.resourcesFolder = ro.app.streamingAssetsPath / "resources";
     engine::InstallEngine(rt, setup);
     RegisterCoreTypes();
+    RegisterPackageTypes();
+    InstallPackageHooks();
     RegisterShellTypes();
     InstallPromotionHooks();
     fs::path sceneFolder = ro.app.streamingAssetsPath / "scenes";

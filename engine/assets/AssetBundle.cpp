@@ -7,6 +7,7 @@
 #include "engine/assets/Shader.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/RunState.h"
+#include "engine/serial/Template.h"
 #include "engine/storage/AtomicFile.h"
 #include "engine/storage/Crc32.h"
 
@@ -33,6 +34,57 @@ bool SceneMatches(const std::string& scenePath, const std::string& wanted, bool 
     };
     return eq(AssetPath::Stem(scenePath), wanted) || eq(scenePath, wanted) ||
            eq(AssetPath::WithoutExtension(scenePath), wanted);
+}
+
+using AssetReference = std::pair<std::string, std::string>; // name, kind ("" when the reference names none)
+
+// Every {"asset": name, "kind": kind} object inside a template's document.
+void CollectAssetReferences(const Json& node, std::vector<AssetReference>& out) {
+    if (node.is_object()) {
+        auto asset = node.find("asset");
+        if (asset != node.end() && asset->is_string()) {
+            auto kind = node.find("kind");
+            out.emplace_back(asset->get<std::string>(), kind != node.end() && kind->is_string() ? kind->get<std::string>() : "");
+        }
+        for (const auto& [key, value] : node.items()) CollectAssetReferences(value, out);
+    } else if (node.is_array()) {
+        for (const auto& value : node) CollectAssetReferences(value, out);
+    }
+}
+
+using Resolver = std::function<std::shared_ptr<Object>(const std::string& name, const std::string& kind)>;
+
+// Templates resolve the assets they name when they are instantiated; once the bundle is closed they could
+// no longer reach its assets. So each template handed out loads them now and keeps them, as a loaded
+// object keeps what it refers to; templates loaded that way are treated the same. Resolving may add to
+// loadedAssets, which is read again until no new template turns up.
+void KeepTemplateReferences(const std::map<std::pair<std::size_t, std::string>, std::shared_ptr<Object>>& loadedAssets,
+                            const Resolver& resolve) {
+    std::set<const Object*> done;
+    for (bool more = true; more;) {
+        std::vector<std::shared_ptr<Template>> templates;
+        for (const auto& [key, asset] : loadedAssets)
+            if (auto t = std::dynamic_pointer_cast<Template>(asset); t && done.insert(t.get()).second)
+                templates.push_back(std::move(t));
+        more = !templates.empty();
+        for (auto& t : templates) {
+            std::vector<AssetReference> references;
+            CollectAssetReferences(t->root(), references);
+            auto kept = std::make_shared<std::map<AssetReference, std::shared_ptr<Object>>>();
+            for (const auto& r : references)
+                if (auto asset = resolve(r.first, r.second)) (*kept)[r] = std::move(asset);
+            if (kept->empty()) continue;
+            t->assetLookup = [kept, previous = t->assetLookup](const std::string& name,
+                                                               const std::string& kind) -> std::shared_ptr<Object> {
+                if (auto it = kept->find({name, kind}); it != kept->end()) return it->second;
+                // A reference without a kind was kept as stored; it serves a field of that kind.
+                if (auto it = kept->find({name, ""});
+                    it != kept->end() && (AssetKindRegistry::IsAnyKind(kind) || AssetKindRegistry::KindOf(*it->second) == kind))
+                    return it->second;
+                return previous ? previous(name, kind) : nullptr;
+            };
+        }
+    }
 }
 
 } // namespace
@@ -311,6 +363,10 @@ void AssetBundle::Close(bool unloadAllLoadedObjects) {
 
 void AssetBundle::Unload(bool unloadAllLoadedObjects) {
     auto keepAlive = Self(); // the registry may hold the last reference
+    if (!unloadAllLoadedObjects && m_loaded)
+        KeepTemplateReferences(m_loadedAssets, [this](const std::string& name, const std::string& kind) {
+            return ResolveReference(name, kind);
+        });
     Close(unloadAllLoadedObjects);
     Object::Destroy(this);
 }

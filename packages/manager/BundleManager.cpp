@@ -10,6 +10,7 @@
 #include "packages/catalogue/LocalGameStateInfo.h"
 #include "packages/layout/Common.h"
 #include "packages/layout/PathName.h"
+#include "packages/manager/BundleGameManagerBaseBind.h"
 
 namespace fs = std::filesystem;
 
@@ -68,4 +69,7 @@ bool BundleManager::ClearErrorCache() {
     return true;
 }
 
-void BundleManager::Bind(engine::lua::ClassBuilder<BundleManager>& c) { c.Static("Relaunch", &BundleManager::Relaunch); }
+void BundleManager::Bind(engine::lua::ClassBuilder<BundleManager>& c) {
+    c.Static("Relaunch", &BundleManager::Relaunch);
+    BindBundleGameManagerBase(c);
+}

@@ -10,7 +10,7 @@
 #include "engine/storage/PlayerPrefs.h"
 #include "packages/layout/Common.h"
 #include "packages/layout/FileHelper.h"
-#include "packages/layout/PathName.h"
+#include "packages/manager/BundleLoads.h"
 #include "packages/records/ResourcesManifest.h"
 #include "packages/records/ResourcesPackages.h"
 
@@ -34,19 +34,6 @@ engine::Routine ReadShippedManifest(const std::string& package, std::shared_ptr<
     shipped = Common::LoadResourcesManifestByPath(copy);
     std::error_code ec;
     fs::remove(copy, ec);
-}
-
-// A bundle name stays inside its package folder: relative, without "." or ".." components or backslashes.
-bool IsSafeBundleName(const std::string& name) {
-    if (name.empty() || name.front() == '/') return false;
-    size_t start = 0;
-    while (start <= name.size()) {
-        size_t end = name.find('/', start);
-        if (end == std::string::npos) end = name.size();
-        if (!PathName::IsSafeComponent(name.substr(start, end - start))) return false;
-        start = end + 1;
-    }
-    return true;
 }
 
 bool StartsWith(const std::string& text, const std::string& prefix) { return text.compare(0, prefix.size(), prefix) == 0; }
@@ -122,7 +109,7 @@ engine::Routine PackageLaunch::CopyAllInitialFiles(State state, std::shared_ptr<
     std::vector<std::string> bundles;
     for (const auto& [bundleKey, entry] : current->RawData->AssetBundles) {
         if (!StartsWith(Common::ToLower(entry.AssetBundleName), package)) continue;
-        if (!IsSafeBundleName(entry.AssetBundleName)) {
+        if (!BundleLoads::IsSafeBundleName(entry.AssetBundleName)) {
             Log::Error(name + "  refused bundle name: " + entry.AssetBundleName);
             continue;
         }

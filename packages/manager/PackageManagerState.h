@@ -18,6 +18,8 @@ using ResourcesManifestPtr = std::shared_ptr<ResourcesManifest>;
 using ResourcesPackagesPtr = std::shared_ptr<ResourcesPackages>;
 
 struct PackageManagerState {
+    using BundleMap = std::map<std::string, std::shared_ptr<engine::AssetBundle>>;
+
     std::string GamePackName;
     std::uint32_t Version = 0;
     bool IsReady = false;
@@ -26,7 +28,7 @@ struct PackageManagerState {
     ResourcesManifestPtr ResourcesManifest;
     ResourcesPackagesPtr ResourcesPackages;
     // The loaded bundles by name; absent until the first launch makes it.
-    std::optional<std::map<std::string, std::shared_ptr<engine::AssetBundle>>> bundleDic;
+    std::optional<BundleMap> bundleDic;
 
     // GamePackName + "_CopyAllInitialFiles_IsFinished": 0 while an install runs, 1 once it ended.
     std::string IsCopiedAllInitialFilesKey() const { return GamePackName + "_CopyAllInitialFiles_IsFinished"; }

@@ -3,6 +3,7 @@
 #include "engine/assets/AssetBundle.h"
 #include "engine/lua/ClassBuilder.h"
 #include "packages/layout/Common.h"
+#include "packages/manager/BundleGameManagerBaseBind.h"
 
 bool SubGameBundleManager::Relaunch(const std::string& gamePackName) {
     if (IsReady() && (GamePackName() == gamePackName || IsFailed())) return false;
@@ -22,7 +23,14 @@ void SubGameBundleManager::Launch(const std::string& gamePackName) {
     self->BeginLaunch();
 }
 
+SubGameBundleManager::Bundle SubGameBundleManager::LoadBundle(const std::string& name) {
+    const std::string& package = GamePackName();
+    if (package.empty()) return nullptr;
+    return LoadBundle(name, Common::ToLower(package));
+}
+
 void SubGameBundleManager::Bind(engine::lua::ClassBuilder<SubGameBundleManager>& c) {
     c.Static("Relaunch", &SubGameBundleManager::Relaunch);
     c.Static("Launch", &SubGameBundleManager::Launch);
+    BindBundleGameManagerBase(c);
 }

@@ -12,5 +12,9 @@ public:
     static bool Relaunch(const std::string& gamePackName);
     static void Launch(const std::string& gamePackName);
 
+    using BundleGameManagerBase<SubGameBundleManager>::LoadBundle;
+    // None while no package was launched; else the bundle of the launched package.
+    Bundle LoadBundle(const std::string& name) override;
+
     static void Bind(engine::lua::ClassBuilder<SubGameBundleManager>& c);
 };
