@@ -58,7 +58,7 @@ void LuaBehaviourBase::StartScript() {
     engine::LuaTable cls(chunk.First());
     engine::LuaFunction create = cls.IsValid() ? cls.Get<engine::LuaFunction>("New").value_or(engine::LuaFunction())
                                                : engine::LuaFunction();
-    bool hasDelete = cls.IsValid() && cls.Get<engine::LuaFunction>("Delete").has_value();
+    bool hasDelete = cls.IsValid() && cls.Get<engine::LuaFunction>("Delete").value_or(engine::LuaFunction()).IsValid();
     if (!create.IsValid() || !hasDelete) {
         engine::Log::Error("The class of " + luaScript->name + " (" + gameObject()->name +
                                ") needs the functions New and Delete",
