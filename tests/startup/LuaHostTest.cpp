@@ -184,6 +184,8 @@ TEST_F(LuaHostTest, TheSubGameHostIsRebuiltForAnotherFolderAndKeptForTheSame) {
     // After a quit the same folder starts on a fresh interpreter.
     host->QuitGame();
     EXPECT_EQ(LuaManager::CurrentGameFolder(), "");
+    Frames(1);
+    EXPECT_EQ(host->GetLuaEnv(), second); // quitting keeps the interpreter running
     host->StartRoutine(host->RestartGame());
     Frames(3);
     EXPECT_NE(host->GetLuaEnv(), second);
