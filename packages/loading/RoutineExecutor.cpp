@@ -39,12 +39,14 @@ void RoutineExecutor::Do(engine::Routine routine, Callback callback) {
 
 engine::Routine RoutineExecutor::Wait(std::shared_ptr<engine::AsyncOperation> ao) {
     while (ao && !ao->IsDone()) co_await engine::NextFrame{};
-    co_await Finish();
+    engine::Routine finish = Finish();
+    co_await std::move(finish);
 }
 
 engine::Routine RoutineExecutor::Run(engine::Routine routine) {
     if (routine.IsValid()) co_await std::move(routine);
-    co_await Finish();
+    engine::Routine finish = Finish();
+    co_await std::move(finish);
 }
 
 engine::Routine RoutineExecutor::Finish() {

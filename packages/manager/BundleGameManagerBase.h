@@ -35,6 +35,11 @@ public:
     static void SetErrorCode(emErrorCode code) { Fields().ErrorCode = code; }
     static bool IsFailed() { return PackageLaunch::IsFailed(Fields()); }
     static bool WaitForLaunch() { return PackageLaunch::WaitForLaunch(Fields()); }
+    // The package's live folder, always in the writable tree: Common::PATH() + "/" + package + "/".
+    static std::string ResRoot() { return Common::PATH() + "/" + Common::ToLower(Fields().GamePackName) + "/"; }
+    static std::string IsCacheClearedKey() { return PackageLaunch::IsCacheClearedKey(); }
+    static std::string IsCopiedAllInitialFilesKey() { return Fields().IsCopiedAllInitialFilesKey(); }
+    static std::string CopiedVersionKey() { return Fields().CopiedVersionKey(); }
 
     static void Error(emErrorCode ec, const std::string& message) { PackageLaunch::Error(Fields(), ec, message); }
     static void Error(const std::string& msg, const PackageLaunch::ErrorCallback& onError, bool logError) {
@@ -146,8 +151,6 @@ public:
     // The attempt limit of a bundle preload.
     static constexpr int MAX_RETRY_COUNT = 2;
 
-    // Common::PATH + "/" + the lower-cased package name + "/": the package's live folder.
-    static std::string ResRoot() { return Common::PATH() + "/" + Common::ToLower(GamePackName()) + "/"; }
     // Per manager type; set by the first LoadAssetPromise that passes a prompt, never replaced after.
     static RetryPrompt& OnClickRetry() { return BridgeState<PreloadTagged>::Get().OnClickRetry; }
 

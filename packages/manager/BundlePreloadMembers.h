@@ -343,15 +343,19 @@ engine::ObjectPromise BundleGameManagerBase<T>::LoadAssetPromise(const std::stri
                                       [reject](const engine::PromiseError& e) { reject(e); });
                         });
                         if (answer->answered) return;
-                        // An answer that never comes must not leave the promise pending.
-                        T* self = T::Instance();
-                        if (!self) {
+                        // An answer that never comes must not leave the promise pending, nor may a launch
+                        // that stops the wait.
+                        auto unanswered = [answer, reject, gaveUp] {
+                            if (answer->answered) return;
                             answer->expired = true;
                             reject(engine::PromiseError("retry unanswered, can NOT load asset:" + gaveUp));
-                            return;
-                        }
-                        self->StartRoutine(BundlePreloads::WaitForAnswer(answer, [reject, gaveUp] {
-                            reject(engine::PromiseError("retry unanswered, can NOT load asset:" + gaveUp));
+                        };
+                        auto guard = std::make_shared<BundlePreloads::SettleGuard>(unanswered);
+                        T* self = T::Instance();
+                        if (!self) return; // the guard goes now and rejects on the next frame
+                        self->StartRoutine(BundlePreloads::WaitForAnswer(answer, [unanswered, guard] {
+                            guard->Disarm();
+                            unanswered();
                         }));
                     } catch (...) {
                         reject(engine::PromiseError::FromCurrentException());

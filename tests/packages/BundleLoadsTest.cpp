@@ -195,6 +195,10 @@ TEST_F(BundleLoadsTest, QueriesTable) {
         {"embedded", [&] { return yes(Sub::CheckBundleIsEmbedded("game/extra")); }, "true"},
         {"not embedded", [&] { return yes(Sub::CheckBundleIsEmbedded("game/ui")); }, "false"},
         {"unknown bundle is not embedded", [&] { return yes(Sub::CheckBundleIsEmbedded("game/none")); }, "false"},
+        {"live folder", [] { return Sub::ResRoot(); }, folders.LivePackage("game").string() + "/"},
+        {"install flag key", [] { return Sub::IsCopiedAllInitialFilesKey(); }, "game_CopyAllInitialFiles_IsFinished"},
+        {"copied version key", [] { return Main::CopiedVersionKey(); }, "Copied_Version_mainapp"},
+        {"cache clear key", [] { return Main::IsCacheClearedKey(); }, "IsCleared_1.0.0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -285,10 +289,18 @@ TEST_F(BundleLoadsTest, AMissingDependencyEndsTheLoadAndLaterOnesAreNotTried) {
     log.Clear();
     EXPECT_FALSE(SubGameBundleManager::LoadBundleAndDependencies("game/ui", false));
     EXPECT_EQ(Count(engine::LogType::Error, "Dependencie"), 0);
-    // A dependency that neither manager serves (a sub-game not launched: empty package name).
-    SubGameBundleManager::Launch("other");
-    SubGameBundleManager::Fields().GamePackName.clear();
-    EXPECT_FALSE(SubGameBundleManager::Instance()->LoadBundle("other/ui"));
+}
+
+TEST_F(BundleLoadsTest, TheMainAppLoadsBeforeAnySubGameStarts) {
+    ASSERT_TRUE(BundleManager::Instance());
+    ASSERT_TRUE(Step<BundleManager>());
+    EXPECT_FALSE(engine::SceneObject::FindObjectOfType<SubGameBundleManager>());
+    EXPECT_EQ(Text(BundleManager::LoadAsset("", "Assets/MainApp/UI/panel.txt")), "main panel");
+    // The dependency lookup made the sub-game manager, which serves nothing until it is launched.
+    ASSERT_TRUE(engine::SceneObject::FindObjectOfType<SubGameBundleManager>());
+    EXPECT_EQ(SubGameBundleManager::GamePackName(), "");
+    EXPECT_FALSE(SubGameBundleManager::Instance()->LoadBundle("game/ui"));
+    EXPECT_TRUE(Cached<BundleManager>("mainapp/common"));
 }
 
 TEST_F(BundleLoadsTest, AMissingLiveBundleIsCopiedFromTheShippedFolderOnce) {

@@ -135,7 +135,7 @@ TEST_F(PromiseLoadTest, ABundlePromiseLoadsFromDiskOrPreloadsWithDependencies) {
     EXPECT_TRUE(Cached("game/common")) << "its dependency was preloaded first";
 }
 
-TEST_F(PromiseLoadTest, ALaunchThatStopsItsPreloadStillSettlesThePromise) {
+TEST_F(PromiseLoadTest, ALaunchThatStopsItsPreloadOrItsPromptStillSettlesThePromise) {
     RemoveUiBundle();
     ObjectPromise p = manager->LoadAssetPromise("", "Assets/Game/UI/a.txt");
     ASSERT_TRUE(p.IsPending()); // the preload runs
@@ -143,6 +143,18 @@ TEST_F(PromiseLoadTest, ALaunchThatStopsItsPreloadStillSettlesThePromise) {
     ASSERT_TRUE(Settled(p));
     ASSERT_TRUE(p.IsRejected());
     EXPECT_EQ(Why(p), "preload stopped: game/ui");
+
+    ASSERT_TRUE(StepUntil([] { return SubGameBundleManager::IsReady(); }));
+    RemoveUiBundle(); // the launch installed it again
+    std::vector<RetryAnswer> asked;
+    ObjectPromise prompted = manager->LoadAssetPromise("", "Assets/Game/UI/a.txt",
+                                                       [&](RetryAnswer answer) { asked.push_back(std::move(answer)); });
+    ASSERT_TRUE(StepUntil([&] { return !asked.empty(); }));
+    ASSERT_TRUE(SubGameBundleManager::Relaunch("game2"));
+    ASSERT_TRUE(StepUntil([&] { return !prompted.IsPending(); }, 5)) << "well before the answer's time is up";
+    EXPECT_EQ(Why(prompted).rfind("retry unanswered, can NOT load asset:assets/game/ui/a.txt", 0), 0u) << Why(prompted);
+    asked.front()(true); // too late: nothing happens
+    EXPECT_TRUE(prompted.IsRejected());
 }
 
 } // namespace
