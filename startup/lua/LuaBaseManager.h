@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/bridge/BridgeState.h"
 #include "core/services/ComponentSingleton.h"
 #include "engine/assets/Resources.h"
 #include "engine/lua/LuaState.h"
@@ -134,11 +135,7 @@ private:
         std::string currentGameFolder;
         bool hasGameStart = false;
     };
-    static HostFields& Fields() {
-        static HostFields none; // only while no runtime exists
-        engine::Runtime* rt = engine::Runtime::Current();
-        return rt ? rt->Service<HostFields>() : none;
-    }
+    static HostFields& Fields() { return BridgeState<HostFields>::Get(); }
 
     void Subscribe() {
         engine::Runtime* rt = engine::Runtime::Current();

@@ -226,3 +226,39 @@ TEST_F(LuaHostTest, TheStarterArmsTheHookAndRemovesItsObject) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LuaHostTest, ReloadScriptRunsTheModuleAgain) {
+    LuaManagerMain* host = LuaManagerMain::Instance();
+    host->LoadScript("counter");
+    host->LoadScript("counter");
+    EXPECT_EQ(Eval<int>(host->GetLuaEnv(), "Loads"), 1);
+    host->ReloadScript("counter");
+    EXPECT_EQ(Eval<int>(host->GetLuaEnv(), "Loads"), 2);
+}
+
+TEST_F(LuaHostTest, ScriptsReachTheHostsThroughTheirClasses) {
+    ResourcesManager::SetGameFolderName("Quiet");
+    LuaManager* sub = LuaManager::Instance();
+    SubGameBundleManager::SetIsReady(true);
+    auto lua = LuaManagerMain::Instance()->GetLuaEnv();
+    // The container's folder of package scripts can be changed by a script; the loader then looks there.
+    engine::LuaCallResult r = lua->DoString(R"(
+        assert(LuaManagerMain.containerPathFolder == "Assets/MainApp/LuaScripts/")
+        LuaManagerMain.containerPathFolder = "Assets/Game/Demo/LuaScripts/"
+        local source, path = LuaManagerMain.CustomLoader("ui.menu")
+        assert(source:find("builtin menu"), source)   -- the built-in framework still comes first
+        source, path = LuaManagerMain.CustomLoader("CommonMain")
+        assert(source:find("Frames = {}"), tostring(source))
+        assert(path == "CommonMain.lua.txt", path)
+        LuaManager.QuitGame()
+        return LuaManager.RestartGame()
+    )");
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(LuaManager::CurrentGameFolder(), "Quiet"); // the routine rebuilt at once: the folder was cleared
+    EXPECT_TRUE(r.First().IsValid());
+    EXPECT_TRUE(sub->GetLuaEnv());
+}
+
+} // namespace
