@@ -5,8 +5,7 @@
 #include "engine/lua/LuaRef.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
-
-class LuaBehaviour;
+#include "startup/lua/LuaBehaviour.h"
 
 class LuaBehaviourMessageBase : public engine::Component {
 public:
@@ -20,5 +19,7 @@ protected:
     // The instance's function of that name, or an empty one.
     engine::LuaFunction BindFunction(const char* name) const;
     template <class A>
-    void Forward(const engine::LuaFunction& fn, const A& argument) const;
+    void Forward(const engine::LuaFunction& fn, const A& argument) const {
+        if (LuaBehaviour* b = mLuaBehaviour.Get()) b->CallInstance(fn, argument);
+    }
 };
