@@ -1,6 +1,5 @@
 #include "startup/lua/LuaTriggerBehaviour.h"
 
-
 void LuaTriggerBehaviour::Setup(LuaBehaviour* luaBehaviour) {
     LuaBehaviourMessageBase::Setup(luaBehaviour);
     m_enter = BindFunction("OnTriggerEnter");

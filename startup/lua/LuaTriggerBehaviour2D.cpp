@@ -1,6 +1,5 @@
 #include "startup/lua/LuaTriggerBehaviour2D.h"
 
-
 void LuaTriggerBehaviour2D::Setup(LuaBehaviour* luaBehaviour) {
     LuaBehaviourMessageBase::Setup(luaBehaviour);
     m_enter = BindFunction("OnTriggerEnter2D");
