@@ -5,6 +5,10 @@
 #include "engine/assets/Texture2D.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/CircleCollider2D.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/scene/Transform.h"
 #include "engine/scene/SceneObject.h"
 #include "startup/lua/LuaBehaviour.h"
 #include "startup/lua/LuaBehaviourMain.h"
@@ -270,6 +274,26 @@ TEST_F(LuaBehaviourTest, AForwarderCallsTheInstanceWithTheOtherCollider) {
     forwarder->OnTriggerExit2D(collider);
     auto lua = SubGameLua();
     EXPECT_EQ(Eval<std::string>(lua, "table.concat(Touched, ',')"), Str("Other:true,exit"));
+}
+
+TEST_F(LuaBehaviourTest, PhysicsEventsReachTheInstanceThroughItsForwarders) {
+    engine::Physics2D::SetGravity(engine::Vector2::zero);
+    SubGameLua()->DoString("Contacts = {}");
+    engine::SceneObject* zone = engine::SceneObject::Create("Zone");
+    zone->AddComponent<engine::BoxCollider2D>()->isTrigger = true;
+    LuaBehaviour* b = Make("Mover.lua", R"(
+        local I = {}
+        I.__index = I
+        function I:OnTriggerEnter2D(other) table.insert(Contacts, "enter:" .. other.gameObject.name) end
+        function I:OnTriggerExit2D(other) table.insert(Contacts, "exit:" .. other.gameObject.name) end
+        return {New = function() return setmetatable({}, I) end, Delete = function() end}
+    )");
+    b->transform()->SetPosition(engine::Vector3(-3, 0, 0));
+    b->gameObject()->AddComponent<engine::CircleCollider2D>()->radius = 0.25f;
+    b->gameObject()->AddComponent<engine::Rigidbody2D>()->SetVelocity(engine::Vector2(5, 0));
+    ASSERT_TRUE(b->gameObject()->GetComponent<LuaTriggerBehaviour2D>());
+    Frames(100);
+    EXPECT_EQ(Eval<std::string>(SubGameLua(), "table.concat(Contacts, ',')"), Str("enter:Zone,exit:Zone"));
 }
 
 TEST_F(LuaBehaviourTest, SetScriptStartsOnceAndLogsTheOtherCases) {
