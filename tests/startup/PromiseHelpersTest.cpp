@@ -75,6 +75,21 @@ INSTANTIATE_TEST_SUITE_P(
 
 class LuaHelpersTest : public PromiseHelpersTest {};
 
+TEST_F(LuaHelpersTest, TheAdapterIsAPromiseToScripts) {
+    engine::LuaCallResult r = lua->DoString(R"(
+        local later
+        local p = PromiseFrameAdapter(function(resolve, reject) later = resolve end)
+        assert(p.isPending)
+        local seen
+        p:Then(function(v) seen = v.name end)
+        later(Tex)
+        assert(p.isResolved and p.value.name == "tex" and seen == "tex")
+        local failed = PromiseFrameAdapter(function(resolve, reject) error("body failed") end)
+        assert(failed.isRejected and failed.error:find("body failed"))
+    )");
+    EXPECT_TRUE(r.ok) << r.error;
+}
+
 TEST_F(LuaHelpersTest, IsNullSeesObjectsDestroyedWhileAScriptHoldsThem) {
     lua->SetGlobal("Held", parent);
     EXPECT_EQ(Eval<bool>(lua, "EngineObjectExtention.IsNull(Held)"), false);
