@@ -6,6 +6,8 @@
 #include "startup/lua/LuaManager.h"
 #include "startup/lua/LuaManagerMain.h"
 #include "packages/manager/SubGameBundleManager.h"
+#include "core/services/EventTriggerListener.h"
+#include "engine/ui/EventData.h"
 #include "tests/startup/LuaHostFixture.h"
 
 namespace {
@@ -228,6 +230,27 @@ TEST_F(LuaHostTest, TheStarterArmsTheHookAndRemovesItsObject) {
 } // namespace
 
 namespace {
+
+TEST_F(LuaHostTest, EngineEventsSubscribedByARebuiltInterpreterAreDropped) {
+    ResourcesManager::SetGameFolderName("Quiet");
+    LuaManager* host = LuaManager::Instance();
+    SubGameBundleManager::SetIsReady(true);
+    engine::SceneObject* button = engine::SceneObject::Create("Button");
+    auto* listener = TAVRO::MODULE::EventTriggerListener::Get(button);
+    host->SafeDoString(R"(
+        Clicks = 0
+        TAVRO.MODULE.EventTriggerListener.Get(SceneObject.Find("Button")).OnClick:Add(function() Clicks = Clicks + 1 end)
+    )", true);
+    engine::PointerEventData data;
+    listener->OnClick.Invoke(button, data);
+    EXPECT_EQ(Eval<int>(host->GetLuaEnv(), "Clicks"), 1);
+    ResourcesManager::SetGameFolderName("Other");
+    host->StartRoutine(host->RestartGame());
+    Frames(2);
+    EXPECT_TRUE(listener->OnClick.Empty());
+    listener->OnClick.Invoke(button, data); // nothing left to call
+    EXPECT_TRUE(log.Errors().empty()) << log.Errors().front();
+}
 
 TEST_F(LuaHostTest, ReloadScriptRunsTheModuleAgain) {
     LuaManagerMain* host = LuaManagerMain::Instance();
