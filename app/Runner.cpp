@@ -15,10 +15,14 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/serial/FieldSerializer.h"
 #include "core/CoreBindings.h"
+#include "engine/lua/ClassList.h"
+#include "engine/setup/EngineClasses.h"
 #include "engine/setup/EngineSetup.h"
 #include "packages/PackageBindings.h"
 #include "packages/PackageHooks.h"
 #include "shell/ShellTypes.h"
+#include "startup/StartupBindings.h"
+#include "startup/lua/LuaClassHook.h"
 #include "shell/promotion/PromotionInstall.h"
 
 namespace fs = std::filesystem;
@@ -174,6 +178,14 @@ int RunApp(const RunnerOptions& options, std::ostream& out, std::ostream& err) {
     RegisterCoreTypes();
     RegisterPackageTypes();
     InstallPackageHooks();
+    RegisterStartupTypes();
+    // Every interpreter of the Lua hosts gets the classes of every layer.
+    LuaClassHook::SetClassList([](engine::lua::ClassList& classes) {
+        engine::AddEngineClasses(classes);
+        AddCoreClasses(classes);
+        AddPackageClasses(classes);
+        AddStartupClasses(classes);
+    });
     RegisterShellTypes();
     InstallPromotionHooks();
     fs::path sceneFolder = ro.app.streamingAssetsPath / "scenes";

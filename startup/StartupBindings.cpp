@@ -1,0 +1,58 @@
+#include "startup/StartupBindings.h"
+
+#include "engine/lua/ClassList.h"
+#include "startup/lua/EngineObjectExtention.h"
+#include "startup/lua/Injection.h"
+#include "startup/lua/LuaBehaviour.h"
+#include "startup/lua/LuaBehaviourMain.h"
+#include "startup/lua/LuaBehaviourMessageBase.h"
+#include "startup/lua/LuaEnvStarter.h"
+#include "startup/lua/LuaExtensions.h"
+#include "startup/lua/LuaManager.h"
+#include "startup/lua/LuaManagerMain.h"
+#include "startup/lua/LuaMessageForwarders.h"
+#include "startup/lua/LuaUpdater.h"
+#include "startup/lua/MapDebugDraw.h"
+#include "startup/lua/PathDebugDraw.h"
+#include "startup/lua/PromiseFrameAdapter.h"
+#include "startup/lua/SceneInjections.h"
+
+void AddStartupClasses(engine::lua::ClassList& classes) {
+    classes.Add<LuaManager>("LuaManager");
+    classes.Add<LuaManagerMain>("LuaManagerMain");
+    classes.Enum("ValueType", {engine::lua::EnumMember("FloatValue", ValueType::FloatValue),
+                               engine::lua::EnumMember("IntValue", ValueType::IntValue),
+                               engine::lua::EnumMember("StringValue", ValueType::StringValue),
+                               engine::lua::EnumMember("Vector2Value", ValueType::Vector2Value),
+                               engine::lua::EnumMember("Vector3Value", ValueType::Vector3Value),
+                               engine::lua::EnumMember("AtlasValue", ValueType::AtlasValue),
+                               engine::lua::EnumMember("AniCurveValue", ValueType::AniCurveValue),
+                               engine::lua::EnumMember("ObjectValue", ValueType::ObjectValue),
+                               engine::lua::EnumMember("ListObjectValue", ValueType::ListObjectValue)});
+    classes.Add<Injection>("Injection");
+    classes.Add<SceneInjections>("SceneInjections");
+    classes.Add<LuaBehaviourBase>("LuaBehaviourBase");
+    classes.Add<LuaBehaviour>("LuaBehaviour");
+    classes.Add<LuaBehaviourMain>("LuaBehaviourMain");
+    classes.Add<LuaBehaviourMessageBase>("LuaBehaviourMessageBase");
+    classes.Add<PromiseFrameAdapter>("PromiseFrameAdapter");
+    classes.Add<EngineObjectExtention>("EngineObjectExtention");
+    classes.Add<LuaExtensions>("LuaExtensions");
+}
+
+void RegisterStartupTypes() {
+    static const bool registered = [] {
+        LuaEnvStarter::RegisterType();
+        LuaUpdater::RegisterType();
+        LuaManager::RegisterType();
+        LuaManagerMain::RegisterType();
+        SceneInjections::RegisterType();
+        LuaBehaviour::RegisterType();
+        LuaBehaviourMain::RegisterType();
+        RegisterLuaMessageForwarders();
+        MapDebugDraw::RegisterType();
+        PathDebugDraw::RegisterType();
+        return true;
+    }();
+    (void)registered;
+}
