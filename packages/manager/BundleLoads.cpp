@@ -114,15 +114,21 @@ Bundle BundleLoads::LoadBundleAndDependencies(PackageManagerState& state, const 
     return LoadFromManagers(name);
 }
 
+// The first of the bundles listing the asset that loads with its dependencies; the asset is taken from it alone.
+Bundle BundleLoads::FirstBundleWithAsset(PackageManagerState& state, const std::string& path) {
+    auto names = FindAllBundleNameByAsset(state, "", path);
+    if (!names) return nullptr;
+    for (const std::string& name : *names)
+        if (Bundle bundle = LoadBundleAndDependencies(state, name, true)) return bundle;
+    return nullptr;
+}
+
 std::shared_ptr<engine::Object> BundleLoads::LoadAsset(PackageManagerState& state, const std::string& kind,
                                                        const std::string& asset, bool typedForm) {
     if (!state.IsReady) return nullptr;
     try {
         const std::string path = Common::ToLower(asset);
-        auto names = FindAllBundleNameByAsset(state, "", path);
-        if (!names) return nullptr;
-        for (const std::string& name : *names)
-            if (Bundle bundle = LoadBundleAndDependencies(state, name, true)) return bundle->LoadAsset(path, kind);
+        if (Bundle bundle = FirstBundleWithAsset(state, path)) return bundle->LoadAsset(path, kind);
     } catch (const std::exception& e) {
         if (typedForm)
             Log::Error(std::string("SubGameBundleManager.LoadAsset is failed!\n") + e.what());
@@ -138,10 +144,7 @@ std::shared_ptr<engine::AssetBundleRequest> BundleLoads::LoadAssetAsync(PackageM
     if (!state.IsReady) return nullptr;
     try {
         const std::string path = Common::ToLower(asset);
-        auto names = FindAllBundleNameByAsset(state, "", path);
-        if (!names) return nullptr;
-        for (const std::string& name : *names)
-            if (Bundle bundle = LoadBundleAndDependencies(state, name, true)) return bundle->LoadAssetAsync(path, kind);
+        if (Bundle bundle = FirstBundleWithAsset(state, path)) return bundle->LoadAssetAsync(path, kind);
     } catch (const std::exception& e) {
         Log::Error(std::string("SubGameBundleManager.LoadAsset is falid!\n") + e.what());
     }

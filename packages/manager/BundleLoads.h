@@ -29,6 +29,7 @@ public:
     static Bundle LoadBundle(PackageManagerState& state, const std::string& name, const std::string& subapp);
     // Every dependency in the state's main manifest, then the bundle, each asked of the sub-game manager first.
     static Bundle LoadBundleAndDependencies(PackageManagerState& state, const std::string& name, bool isLogError);
+    static Bundle FirstBundleWithAsset(PackageManagerState& state, const std::string& path);
 
     // kind: the engine's asset kind name ("" or "Object" for any). typedForm picks the error line of the
     // compile-time-typed form.
