@@ -38,6 +38,7 @@ struct ApplicationConfig {
     std::filesystem::path dataPath;            // the application's own folder
     RuntimePlatform platform = RuntimePlatform::Android;
     bool isEditor = false;
+    bool isDebugBuild = false;                 // development build: debug-only logs, overlays and switches
     std::string version = "1.0.0";
     std::string identifier = "com.tavro.container";
     std::string productName = "Container";
@@ -53,6 +54,7 @@ public:
     static std::string dataPath();
     static RuntimePlatform platform();
     static bool isEditor();
+    static bool isDebugBuild();
     static bool isMobilePlatform();
     static std::string version();
     static std::string identifier();

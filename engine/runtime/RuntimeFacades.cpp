@@ -43,6 +43,7 @@ std::string Application::temporaryCachePath() { return App().temporaryCachePath.
 std::string Application::dataPath() { return App().dataPath.string(); }
 RuntimePlatform Application::platform() { return App().platform; }
 bool Application::isEditor() { return App().isEditor; }
+bool Application::isDebugBuild() { return App().isDebugBuild; }
 bool Application::isMobilePlatform() {
     RuntimePlatform p = App().platform;
     return p == RuntimePlatform::Android || p == RuntimePlatform::IPhonePlayer;

@@ -89,6 +89,7 @@ void Application::Bind(lua::ClassBuilder<Application>& c) {
     c.StaticProperty("dataPath", &Application::dataPath);
     c.StaticProperty("platform", &Application::platform);
     c.StaticProperty("isEditor", &Application::isEditor);
+    c.StaticProperty("isDebugBuild", &Application::isDebugBuild);
     c.StaticProperty("isMobilePlatform", &Application::isMobilePlatform);
     c.StaticProperty("isPlaying", &Application::isPlaying);
     c.StaticProperty("version", &Application::version);

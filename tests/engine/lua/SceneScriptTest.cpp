@@ -222,6 +222,9 @@ TEST_F(SceneScriptTest, ClockScreenApplicationAndLog) {
     EXPECT_EQ(Eval<std::string>("Application.persistentDataPath"), "/data/kept");
     EXPECT_TRUE(Eval<bool>("Application.platform == RuntimePlatform.Android"));
     EXPECT_TRUE(Eval<bool>("Application.systemLanguage == SystemLanguage.English"));
+    EXPECT_FALSE(Eval<bool>("Application.isDebugBuild"));
+    runtime.app().isDebugBuild = true;
+    EXPECT_TRUE(Eval<bool>("Application.isDebugBuild"));
     Run("Application.targetFrameRate = 30");
     EXPECT_EQ(runtime.targetFrameRate, 30);
     Run("Log.Log('plain'); Log.LogWarning(42); Log.LogError(nil); Log.Info({} ~= nil)");
