@@ -23,6 +23,7 @@
 #include "shell/ShellTypes.h"
 #include "startup/StartupBindings.h"
 #include "startup/lua/LuaClassHook.h"
+#include "toolkit/ToolkitBindings.h"
 #include "shell/promotion/PromotionInstall.h"
 
 namespace fs = std::filesystem;
@@ -185,8 +186,10 @@ int RunApp(const RunnerOptions& options, std::ostream& out, std::ostream& err) {
         AddCoreClasses(classes);
         AddPackageClasses(classes);
         AddStartupClasses(classes);
+        AddToolkitClasses(classes);
     });
     RegisterShellTypes();
+    RegisterToolkitTypes();
     InstallPromotionHooks();
     fs::path sceneFolder = ro.app.streamingAssetsPath / "scenes";
     auto sceneDocument = [sceneFolder](const std::string& name) { return ReadText(sceneFolder / (name + ".scene")); };

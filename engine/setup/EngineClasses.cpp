@@ -7,6 +7,7 @@
 #include "engine/math/MathClasses.h"
 #include "engine/net/NetClasses.h"
 #include "engine/physics/PhysicsClasses.h"
+#include "engine/physicsui/PhysicsUiClasses.h"
 #include "engine/promise/PromiseClasses.h"
 #include "engine/render/RenderClasses.h"
 #include "engine/scene/SceneClasses.h"
@@ -32,6 +33,7 @@ void AddEngineClasses(lua::ClassList& classes) {
     AddVideoClasses(classes);
     AddRenderClasses(classes);
     AddPhysicsClasses(classes);
+    AddPhysicsUiClasses(classes);
     AddSkeletonClasses(classes);
 }
 

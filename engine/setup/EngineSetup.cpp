@@ -6,6 +6,7 @@
 #include "engine/audio/MediaTypes.h"
 #include "engine/net/WebRequest.h"
 #include "engine/physics/PhysicsRegistration.h"
+#include "engine/physicsui/PhysicsUiClasses.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/skeleton/SkeletonTypes.h"
 #include "engine/ui/UiTypes.h"
@@ -24,6 +25,7 @@ void InstallEngine(Runtime& runtime, const EngineSetupOptions& options) {
     // Component types are registered by name once per process; the modules' frame hooks per runtime.
     static const bool typesRegistered = [] {
         RegisterPhysicsTypes();
+        RegisterPhysicsUiTypes();
         RegisterMediaTypes();
         RegisterUiTypes();
         RegisterRenderTypes();

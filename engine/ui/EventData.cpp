@@ -36,6 +36,14 @@ void BaseEventData::Bind(lua::ClassBuilder<BaseEventData>& c) {
     c.Property("selectedObject", &BaseEventData::selectedObject, &BaseEventData::SetSelectedObject);
 }
 
+void AxisEventData::Bind(lua::ClassBuilder<AxisEventData>& c) {
+    c.ValueType();
+    c.Base<BaseEventData>();
+    c.Constructor([](EventSystem* eventSystem) { return AxisEventData(eventSystem); });
+    c.Field("moveVector", &AxisEventData::moveVector);
+    c.Field("moveDir", &AxisEventData::moveDir);
+}
+
 void PointerEventData::Bind(lua::ClassBuilder<PointerEventData>& c) {
     c.ValueType();
     c.Base<BaseEventData>();

@@ -38,6 +38,7 @@ private:
 
 class AxisEventData : public BaseEventData {
 public:
+    static void Bind(engine::lua::ClassBuilder<AxisEventData>& c);
     using BaseEventData::BaseEventData;
     Vector2 moveVector;
     MoveDirection moveDir = MoveDirection::None;

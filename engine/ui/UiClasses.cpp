@@ -77,6 +77,7 @@ void AddUiClasses(lua::ClassList& classes) {
         .Add<LayoutRebuilder>("LayoutRebuilder")
         .Add<EventSystem>("EventSystem")
         .Add<BaseEventData>("BaseEventData")
+        .Add<AxisEventData>("AxisEventData")
         .Add<PointerEventData>("PointerEventData")
         .Add<RaycastResult>("RaycastResult");
     AddListenerClasses<EventListeners<>, EventListeners<bool>, EventListeners<float>,

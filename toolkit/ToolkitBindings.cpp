@@ -1,0 +1,42 @@
+#include "toolkit/ToolkitBindings.h"
+
+#include "engine/lua/ClassList.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/SceneObject.h"
+#include "toolkit/touch/ColliderEventChecker.h"
+#include "toolkit/touch/ColliderEventTriggerListener.h"
+#include "toolkit/touch/EventTriggerListener.h"
+#include "toolkit/touch/ForwardEvent.h"
+#include "toolkit/touch/GameViewInputManager.h"
+#include "toolkit/touch/InputTool.h"
+#include "toolkit/touch/TouchEventTrigger.h"
+#include "toolkit/touch/UiEventDelegate.h"
+
+void AddToolkitClasses(engine::lua::ClassList& classes) {
+    // touch
+    classes.Add<TouchEventData>("TouchEventData")
+        .Add<TouchEventTrigger>("TouchEventTrigger")
+        .Add<EventTriggerListener>("EventTriggerListener")
+        .Add<ForwardEvent>("ForwardEvent")
+        .Add<UiEventDelegate>("UiEventDelegate")
+        .Add<InputTool>("InputTool")
+        .Add<ColliderEventTriggerListener>("ColliderEventTriggerListener")
+        .Add<GameViewInputManager>("GameViewInputManager")
+        .Add<GameViewInputManager::TouchEvent>("GameViewInputManager.TouchEvent");
+}
+
+void RegisterToolkitTypes() {
+    static const bool registered = [] {
+        // touch
+        engine::ComponentRegistry::Register<TouchEventTrigger>("TouchEventTrigger");
+        engine::ComponentRegistry::Register<EventTriggerListener>("EventTriggerListener");
+        engine::ComponentRegistry::Register<ForwardEvent>("ForwardEvent");
+        engine::ComponentRegistry::Register<UiEventDelegate>("UiEventDelegate");
+        engine::ComponentRegistry::Register<ColliderEventTriggerListener>("ColliderEventTriggerListener");
+        engine::ComponentRegistry::Register<ColliderEventChecker>("ColliderEventChecker");
+        engine::ComponentRegistry::Register<GameViewInputManager>("GameViewInputManager");
+        return true;
+    }();
+    (void)registered;
+}
