@@ -1,5 +1,7 @@
 #include "engine/physicsui/PhysicsUiClasses.h"
 
+#include <mutex>
+
 #include "engine/lua/ClassList.h"
 #include "engine/physicsui/Physics2DRaycaster.h"
 #include "engine/physicsui/PhysicsRaycaster.h"
@@ -12,8 +14,11 @@ void AddPhysicsUiClasses(lua::ClassList& classes) {
 }
 
 void RegisterPhysicsUiTypes() {
-    ComponentRegistry::Register<PhysicsRaycaster>("PhysicsRaycaster");
-    ComponentRegistry::Register<Physics2DRaycaster>("Physics2DRaycaster");
+    static std::once_flag once;
+    std::call_once(once, [] {
+        ComponentRegistry::Register<PhysicsRaycaster>("PhysicsRaycaster");
+        ComponentRegistry::Register<Physics2DRaycaster>("Physics2DRaycaster");
+    });
 }
 
 } // namespace engine
