@@ -97,3 +97,42 @@ TEST_F(TouchScriptTest, ScriptsSetTheRelaySwitchesAndCallItsHandlers) {
 }
 
 } // namespace
+
+
+namespace {
+
+TEST_F(TouchScriptTest, EveryToolkitClassIsAWalkableGlobalBesideTheCoresListener) {
+    for (const char* name : {"TouchEventData", "TouchEventTrigger", "EventTriggerListener", "ForwardEvent",
+                             "UiEventDelegate", "InputTool", "ColliderEventTriggerListener", "GameViewInputManager",
+                             "GameViewInputManager.TouchEvent"})
+        EXPECT_TRUE(script.Run(std::string("local t = ") + name + R"(
+            assert(type(t) == 'table', 'not a table')
+            for k, v in pairs(t) do
+                assert(type(k) == 'string' and k:sub(1, 2) ~= '__', 'machinery shown')
+                assert(rawequal(t[k], nil) == rawequal(v, nil), 'entry ' .. k)
+            end)")) << name;
+    EXPECT_TRUE(script.Run(R"(
+        local box = SceneObject.Find("Box")
+        local l = EventTriggerListener.Get(box)
+        assert(EventTriggerListener.Get(box) == l)
+        local n = 0
+        l.OnUiClick:Add(function() n = n + 1 end)
+        l.OnDown:Add(function(go, e) n = n + 1 end)
+        InputTool.isOnUI = true
+        assert(InputTool.CheckMouseOnUI() and InputTool.isOnUI)
+        InputTool.isOnUI = false
+        assert(not InputTool.CheckMouseOnUiCanvas())
+        local c = ColliderEventTriggerListener.Get(box)
+        local downs = 0
+        c.OnDown:Add(function(go) downs = downs + 1 end)
+        c:FixedOnMouseDown()
+        assert(downs == 1 and ColliderEventTriggerListener.mChecker ~= nil)
+        local d = box:AddComponent(UiEventDelegate)
+        d:OnPress(true)
+        assert(d.PixelTotalOffsetPos.x == 0)
+        local g = SceneObject("Input"):AddComponent(GameViewInputManager)
+        assert(g.clickDelta == 0.5 and g.layerMask == -1 and g.isCheckOnUiCanvas)
+    )"));
+}
+
+} // namespace
