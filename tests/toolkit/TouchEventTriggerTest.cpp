@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -278,6 +279,10 @@ TEST_F(TouchEventTriggerTest, ACallbackMayClearTheTriggerOrDestroyItsObject) {
     Swipe(0, OnScreen(box), {});
     EXPECT_TRUE(calls.empty()) << "Clear inside a callback leaves nothing to call";
     EXPECT_FALSE(t->onClick);
+
+    t->onTouchMoved = [](SceneObject*, TouchEventData) { throw std::runtime_error("a failing script"); };
+    Swipe(0, OnScreen(box), {{20, 0}});
+    EXPECT_TRUE(t->IsDragOut(0, 0)) << "a failing move callback is logged and the drag-out is still seen";
 
     t->onTouchBegan = [](SceneObject* sender, TouchEventData) { Object::Destroy(sender); };
     Swipe(0, OnScreen(box), {{20, 0}});

@@ -131,7 +131,8 @@ void TouchEventTrigger::ErasePointer(int32_t pointerId) {
 
 bool TouchEventTrigger::Raise(const TouchEventDelegate& callback, const TouchEventData& record) {
     auto life = Life();
-    callback.Invoke(gameObject(), record);
+    // A failing callback is logged; the touch's bookkeeping after it still runs.
+    engine::Runtime::Guard("TouchEventTrigger callback", [&] { callback.Invoke(gameObject(), record); });
     return life->alive;
 }
 

@@ -9,7 +9,8 @@
 //
 // The order for one touch is began, moved (zero or more), ended, then click when released over the object
 // within the tap distance. By default one pointer is tracked at a time: a second finger is ignored for its
-// whole touch. Events that carry no press camera (screen-overlay UI) are ignored. Main thread only.
+// whole touch. Events that carry no press camera (screen-overlay UI) are ignored. A callback that throws is
+// logged and the touch goes on. Main thread only.
 #include <cstdint>
 #include <limits>
 #include <map>
