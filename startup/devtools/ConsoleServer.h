@@ -4,11 +4,14 @@
 // for the main thread, which the component drains every frame.
 //
 // Every request first passes the access check: it must carry the configured access key (query value "key"
-// or header "X-Console-Key"). With no key configured every request is refused with 401.
+// or header "X-Console-Key"), compared in constant time. With no key configured every request gets 401. The
+// key is never logged.
 //
-// The static calls (Invoke, InvokeAsync, the custom actions) may be made on the main thread and on the
-// server's request thread; other threads have no way to the run's state.
+// The static calls (Invoke, InvokeAsync, the custom actions, Port, ...) may be made on the main thread and on
+// the server's request thread; other threads have no way to the run's state (Invoke and InvokeAsync log an
+// error there and drop the action).
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -25,7 +28,7 @@ public:
     // The live component; else the first one in the scene; else a new object "ConsoleServer" carrying one.
     static ConsoleServer* Instance();
 
-    // Port 0 picks a free port (tests); Port() tells which.
+    // Port 0 picks a free port (tests); Port() tells which once listening.
     void StartServer(int port = DEFAULT_PORT, bool isRegisterLogCallback = false);
     void Stop();
 
@@ -39,7 +42,8 @@ public:
 
     // On the main thread the action runs at once; elsewhere it is queued for the next frame.
     static void InvokeAsync(Action action);
-    // Runs the action on the main thread and returns once it has run (or failed, or the server stopped).
+    // Runs the action on the main thread and returns once it has run, has failed there, or the server stopped
+    // before it ran.
     static void Invoke(Action action);
     using engine::Component::Invoke;
     static bool isMainThread();
@@ -52,14 +56,21 @@ public:
 
     // The access key every request must carry; empty (the default) refuses every request.
     static void SetAccessKey(const std::string& key);
+    // "0.0.0.0" (the default) listens on every interface; tests listen on "127.0.0.1".
+    static void SetBindAddress(const std::string& address);
+
+    // Extension (lower case, no dot) to content type; anything else is "application/octet-stream".
+    static const std::map<std::string, std::string>& fileTypes();
+    // Built-in file name to the Base64 text of its bytes.
+    static const std::map<std::string, std::string>& internalRes();
 
     void Awake() override;
     void Update() override;
     void OnDestroy() override;
     void OnGUI() override;
 
+    // The run's server state, for the route handlers: the request thread's while on it, the current
+    // runtime's on the main thread, else null.
     struct Shared;
-
-private:
-    std::shared_ptr<Shared> m_shared;
+    static Shared* SharedState();
 };
