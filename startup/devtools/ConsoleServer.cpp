@@ -303,8 +303,10 @@ bool ConsoleServer::isMainThread() {
     return shared && shared->mainThread == std::this_thread::get_id();
 }
 
-std::string ConsoleServer::IP() {
-    for (const engine::NetworkInterface& networkInterface : engine::Network::Interfaces()) {
+std::string ConsoleServer::IP() { return IPOf(engine::Network::Interfaces()); }
+
+std::string ConsoleServer::IPOf(const std::vector<engine::NetworkInterface>& interfaces) {
+    for (const engine::NetworkInterface& networkInterface : interfaces) {
         for (const std::string& address : networkInterface.ipv4Addresses) {
             engine::Log::Info("IP=> " + address);
             if (address.rfind("10.", 0) == 0 || address.rfind("192.", 0) == 0 || address.rfind("172.", 0) == 0)

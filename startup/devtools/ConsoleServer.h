@@ -14,8 +14,10 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/gui/GuiBehaviour.h"
+#include "engine/net/NetworkInterface.h"
 
 class ConsoleServer : public engine::GuiBehaviour {
 public:
@@ -50,6 +52,8 @@ public:
 
     // The first private IPv4 address of the device ("10.", "192.", "172."), else "localhost".
     static std::string IP();
+    // The same choice among these interfaces, logging "IP=> " and each address examined.
+    static std::string IPOf(const std::vector<engine::NetworkInterface>& interfaces);
     static int Port();
     static bool isStarted();
     static bool isRunning();

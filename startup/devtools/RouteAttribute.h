@@ -33,9 +33,9 @@ public:
                               bool runOnMainThread, F handler) {
             Declaration d{std::move(className), std::move(methodName), std::move(route), std::move(methods),
                           runOnMainThread, {}};
-            if constexpr (std::is_invocable_v<F, RequestContext&> &&
-                          std::is_void_v<std::invoke_result_t<F, RequestContext&>>)
-                d.callback = std::move(handler);
+            if constexpr (std::is_invocable_v<F, RequestContext&>) {
+                if constexpr (std::is_void_v<std::invoke_result_t<F, RequestContext&>>) d.callback = std::move(handler);
+            }
             return d;
         }
     };
