@@ -212,12 +212,13 @@ void ConsoleServer::StartServer(int port, bool isRegisterLogCallback) {
         listener.queueUnhandled = true;
         if (listener.Start()) shared->mPort = listener.Port();
     }
+    // The request thread reads the console through this pointer, so it is set before the thread starts.
+    if (!shared->console) shared->console = &Console::Instance();
     if (!shared->mRunningThread.joinable()) {
         shared->stopping = false;
         shared->threadAlive = true;
         shared->mRunningThread = std::thread(RequestLoop, shared, shared->listener);
     }
-    if (!shared->console) shared->console = &Console::Instance();
     if (isRegisterLogCallback != shared->mRegisterLogCallback) shared->console->SetLogCapture(isRegisterLogCallback);
     shared->mRegisterLogCallback = isRegisterLogCallback;
 }
