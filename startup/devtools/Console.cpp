@@ -257,6 +257,7 @@ std::vector<std::string> Copy(std::mutex& mutex, const std::deque<std::string>& 
 }
 } // namespace
 
+std::vector<std::string> Console::OutputLines() const { return Copy(m_impl->mutex, m_impl->output); }
 std::vector<std::string> Console::EngineLog() const { return Copy(m_impl->mutex, m_impl->enginelog); }
 std::vector<std::string> Console::EngineLogErrors() const { return Copy(m_impl->mutex, m_impl->engineloge); }
 std::vector<std::string> Console::EngineLogWarnings() const { return Copy(m_impl->mutex, m_impl->enginelogw); }

@@ -58,6 +58,7 @@ public:
     void LogCommand(const std::string& text);
     // The output lines joined with "\n" (what the page polls).
     std::string Output() const;
+    std::vector<std::string> OutputLines() const;
     // The history entry at index (0 = latest); empty for an index outside the history.
     std::string PreviousCommand(int index) const;
     // Completes a partial command line against the command tree.

@@ -259,30 +259,42 @@ std::vector<CommandDeclaration> Console::BuiltInCommands() {
 }
 
 const char* const Console::LUA_GLOBAL = R"lua(
+-- The elements of a Lua sequence (from 1) or of an engine list (Count, from 0), with their index.
+local function each(list)
+    if type(list) == "table" then return ipairs(list) end
+    local i, count = -1, list.Count
+    return function()
+        i = i + 1
+        if i < count then return i, list[i] end
+    end
+end
+
+local function nameOf(value)
+    local ok, name = pcall(function() return value.name end)
+    if ok then return name end
+    return nil
+end
+
 function all()
     local list = Object.FindObjectsOfType(Transform)
-    for i, t in ipairs(list) do print(i, t.name) end
+    for i, t in each(list) do print(i, t.name) end
     return list
 end
 
 function find(name)
-    for _, t in ipairs(Object.FindObjectsOfType(Transform)) do
+    for _, t in each(Object.FindObjectsOfType(Transform)) do
         if t.name == name then return t end
     end
     return nil
 end
 
 function printList(list)
-    for i, v in ipairs(list) do
-        local ok, name = pcall(function() return v.name end)
-        print(i, ok and name or tostring(v))
-    end
+    for i, v in each(list) do print(i, nameOf(v) or tostring(v)) end
 end
 
 function findInList(list, name)
-    for _, v in ipairs(list) do
-        local ok, n = pcall(function() return v.name end)
-        if ok and n == name then return v end
+    for _, v in each(list) do
+        if nameOf(v) == name then return v end
     end
     return nil
 end
