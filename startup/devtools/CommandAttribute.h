@@ -29,12 +29,28 @@ struct CommandDeclaration {
         CommandDeclaration d{std::move(className), std::move(methodName),
                              {std::move(command), std::move(help), runOnMainThread, {}}};
         using Args = const std::vector<std::string>&;
-        if constexpr (std::is_invocable_r_v<void, F, Args> && std::is_void_v<std::invoke_result_t<F, Args>>) {
+        if constexpr (TakesArgs<F>()) {
             d.attribute.m_callback = std::move(handler);
-        } else if constexpr (std::is_invocable_v<F> && std::is_void_v<std::invoke_result_t<F>>) {
+        } else if constexpr (TakesNothing<F>()) {
             d.attribute.m_callback = [h = std::move(handler)](Args) mutable { h(); };
         }
         return d;
+    }
+
+private:
+    template <class F>
+    static constexpr bool TakesArgs() {
+        if constexpr (std::is_invocable_v<F, const std::vector<std::string>&>)
+            return std::is_void_v<std::invoke_result_t<F, const std::vector<std::string>&>>;
+        else
+            return false;
+    }
+    template <class F>
+    static constexpr bool TakesNothing() {
+        if constexpr (std::is_invocable_v<F>)
+            return std::is_void_v<std::invoke_result_t<F>>;
+        else
+            return false;
     }
 };
 

@@ -58,6 +58,7 @@ public:
     void LogCommand(const std::string& text);
     // The output lines joined with "\n" (what the page polls).
     std::string Output() const;
+    std::vector<std::string> OutputLines() const;
     // The history entry at index (0 = latest); empty for an index outside the history.
     std::string PreviousCommand(int index) const;
     // Completes a partial command line against the command tree.
@@ -85,6 +86,8 @@ public:
 
     int CurrentState() const;
     void SetState(int state);
+    // Empties the output and the four log lists (not the history).
+    void ClearOutputAndLogs();
 
     // Log list copies, oldest first (for tests and the log commands).
     std::vector<std::string> EngineLog() const;
@@ -102,9 +105,20 @@ public:
 
     CommandTree& Commands() { return m_commands; }
 
+    // The Lua text run when a prompt opens: defines the helpers all, find, printList, findInList and help.
+    static const char* const LUA_GLOBAL;
+    // The built-in commands, declared beside their handlers.
+    std::vector<CommandDeclaration> BuiltInCommands();
+    // The text's special characters as HTML entities (log text inside the output's markup).
+    static std::string HtmlEscape(const std::string& text);
+    // The local date and time of the output and log entries, and the date part of the log file names.
+    static std::string DateTimeText();
+    static std::string FileDateText();
+
 private:
-    friend class ConsoleCommands;
     struct Impl;
+    void Collect(const CommandDeclaration& declaration);
+    void LogToFile(const std::string& text, engine::LogType type);
     std::unique_ptr<Impl> m_impl;
     CommandTree m_commands;
 };
