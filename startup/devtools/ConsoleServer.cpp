@@ -188,8 +188,11 @@ void ConsoleServer::Awake() {
     std::shared_ptr<Shared> shared = OwnState();
     if (!shared->threadAlive) {
         shared->mainThread = std::this_thread::get_id();
-        shared->fileRoot = engine::Application::persistentDataPath() + "/";
-        shared->cacheRoot = engine::Application::temporaryCachePath() + "/";
+        // A run without a folder serves nothing from it (rather than from the file system's root).
+        const std::string persistentFolder = engine::Application::persistentDataPath();
+        const std::string cacheFolder = engine::Application::temporaryCachePath();
+        shared->fileRoot = persistentFolder.empty() ? std::string() : persistentFolder + "/";
+        shared->cacheRoot = cacheFolder.empty() ? std::string() : cacheFolder + "/";
     }
     engine::SceneObject::DontDestroyOnLoad(gameObject());
 }
@@ -246,11 +249,9 @@ void ConsoleServer::Stop() {
 }
 
 void ConsoleServer::AddLuaStartAction(CustomAction mainaction, CustomAction action, const std::string& filterKey) {
-    if (action) AddCustomAction(Res::LUA_ENTER_KEY, action);
-    if (mainaction) AddCustomAction(Res::LUA_MAIN_ENTER_KEY, mainaction);
-    Console& console = Console::Instance();
-    console.SetLuaRunners(std::move(mainaction), std::move(action));
-    console.LUA_FILTER_KEY = filterKey;
+    if (action) AddCustomAction(Res::LUA_ENTER_KEY, std::move(action));
+    if (mainaction) AddCustomAction(Res::LUA_MAIN_ENTER_KEY, std::move(mainaction));
+    Console::Instance().LUA_FILTER_KEY = filterKey;
 }
 
 void ConsoleServer::AddCustomAction(const std::string& key, CustomAction action) {

@@ -31,11 +31,11 @@ bool EndsWithIgnoringCase(const std::string& text, const std::string& end) {
     return text.size() >= end.size() && Lower(text.substr(text.size() - end.size())) == end;
 }
 
-// The file that relative names under the folder (which ends with "/"), or none when it is empty, absolute
-// or climbs with "..".
+// The file that relative names under the folder (which ends with "/"), or none when either is empty, or
+// relative is absolute or climbs with "..".
 std::optional<fs::path> Inside(const std::string& folder, const std::string& relative) {
     const fs::path path(relative);
-    if (relative.empty() || path.is_absolute() || path.has_root_name()) return std::nullopt;
+    if (folder.empty() || relative.empty() || path.is_absolute() || path.has_root_name()) return std::nullopt;
     for (const fs::path& part : path)
         if (part == "..") return std::nullopt;
     return fs::path(folder + relative);

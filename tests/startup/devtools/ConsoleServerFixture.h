@@ -1,7 +1,7 @@
 #pragma once
-// A runtime whose persistent and cache folders are scratch folders, and a console server on 127.0.0.1 with a
-// free port and a known access key. Requests are made from a client thread while the main thread runs
-// frames, so that routes handed to the main thread are served.
+// The run's console server on 127.0.0.1 with a free port and a known access key, over a base fixture that
+// holds the runtime (`rt`). Requests are made from a client thread while the main thread runs frames, so
+// that routes and commands handed to the main thread are served.
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -15,16 +15,13 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestFiles.h"
 
-class ConsoleServerFixture : public ::testing::Test {
+template <class Base>
+class WithConsoleServer : public Base {
 protected:
     static constexpr const char* KEY = "s3cret-Key_42";
 
-    ConsoleServerFixture() {
-        std::filesystem::create_directories(persistent);
-        std::filesystem::create_directories(cache);
-    }
-
     void SetUp() override {
+        Base::SetUp();
         ConsoleServer::SetAccessKey(KEY);
         ConsoleServer::SetBindAddress("127.0.0.1");
         server = ConsoleServer::Instance();
@@ -35,7 +32,8 @@ protected:
         ASSERT_GT(port, 0);
     }
     void TearDown() override {
-        if (ConsoleServer::Instance()) ConsoleServer::Instance()->Stop();
+        if (ConsoleServer* live = ConsoleServer::Instance()) live->Stop();
+        Base::TearDown();
     }
 
     // Client threads cannot ask the server for its port, so the fixture keeps it.
@@ -53,7 +51,7 @@ protected:
     template <class F>
     auto Pump(F call) {
         auto answer = std::async(std::launch::async, call);
-        while (answer.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready) rt.Step(1.0f / 60);
+        while (answer.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready) this->rt.Step(1.0f / 60);
         return answer.get();
     }
     httplib::Result Get(const std::string& target, const std::string& key = KEY) {
@@ -66,7 +64,22 @@ protected:
             return Client().Post(WithKey("/upload", key), items);
         });
     }
+    // Types a line into the page: the command goes percent-encoded twice, as the page sends it.
+    httplib::Result Run(const std::string& line) {
+        return Get("/console/run?command=" + httplib::detail::encode_query_param(httplib::detail::encode_query_param(line)));
+    }
 
+    ConsoleServer* server = nullptr;
+    int port = 0;
+};
+
+// A runtime whose persistent and cache folders are scratch folders.
+class ScratchFolderRuntime : public ::testing::Test {
+protected:
+    ScratchFolderRuntime() {
+        std::filesystem::create_directories(persistent);
+        std::filesystem::create_directories(cache);
+    }
     static engine::RuntimeOptions Options(const std::filesystem::path& root) {
         engine::RuntimeOptions options;
         options.app.persistentDataPath = root / "persistent";
@@ -79,6 +92,6 @@ protected:
     std::filesystem::path persistent = root / "persistent";
     std::filesystem::path cache = root / "cache";
     engine::Runtime rt{Options(root.Path())};
-    ConsoleServer* server = nullptr;
-    int port = 0;
 };
+
+using ConsoleServerFixture = WithConsoleServer<ScratchFolderRuntime>;

@@ -223,6 +223,42 @@ TEST_F(ConsoleServerTest, StoresUploadsAndHandsZipFilesToTheUnzipHook) {
     EXPECT_FALSE(fs::exists(persistent / "x.txt"));
 }
 
+TEST_F(ConsoleServerTest, TypedLinesReachTheConsoleWithHistoryAndCompletion) {
+    for (const std::string line : {"help", "log 5", "log a%20b c"}) {
+        auto res = Run(line);
+        ASSERT_TRUE(res) << line;
+        EXPECT_EQ(res->status, 200) << line;
+        EXPECT_TRUE(res->body.empty()) << line;
+    }
+    EXPECT_EQ(Run("")->status, 200) << "an empty line is no command";
+    struct Case {
+        std::string target;
+        std::string body;
+    };
+    const std::vector<Case> cases = {
+        {"/console/commandHistory?index=0", "log a%20b c"}, // unescaped exactly once more
+        {"/console/commandHistory?index=2", "help"},
+        {"/console/commandHistory?index=3", ""},
+        {"/console/commandHistory?index=60", ""},
+        {"/console/commandHistory?index=-1", ""},
+        {"/console/commandHistory?index=one", ""},
+        {"/console/commandHistory", ""},
+        {"/console/complete?command=he", "help "},
+        {"/console/complete?command=lo", "lo"},
+        {"/console/complete?command=xyz", "xyz"},
+    };
+    for (const Case& c : cases) {
+        auto res = Get(c.target);
+        ASSERT_TRUE(res) << c.target;
+        EXPECT_EQ(res->status, 200) << c.target;
+        EXPECT_EQ(res->body, c.body) << c.target;
+    }
+    const std::string output = Get("/console/out")->body;
+    for (const std::string shown : {"> help", "Commands:", "> log 5", "> log a%20b c", "help : prints commands"})
+        EXPECT_NE(output.find(shown), std::string::npos) << shown << " not in\n" << output;
+    EXPECT_EQ(Get("/console/out")->get_header_value("Content-Type"), "text/plain");
+}
+
 TEST_F(ConsoleServerTest, MainThreadRoutesWaitForTheNextFrame) {
     std::atomic<int> calls{0};
     std::thread::id ranOn;
