@@ -23,9 +23,11 @@ constexpr auto MAIN_THREAD_POLL = std::chrono::milliseconds(5);
 // The server whose request thread this is.
 thread_local ConsoleServer::Shared* t_server = nullptr;
 
-// The runtime's server state, held by a service so that the request thread can share it.
+// The runtime's server state, held by a service so that the request thread can share it. A run that ends
+// with the server still running ends its request thread here.
 struct ConsoleServerService {
     std::shared_ptr<ConsoleServer::Shared> shared = std::make_shared<ConsoleServer::Shared>();
+    ~ConsoleServerService() { shared->Shutdown(); }
 };
 
 // The current runtime's state; called on the main thread only, which the first call records.
@@ -74,6 +76,9 @@ void Handle(ConsoleServer::Shared& shared, RequestContext& context) {
             } catch (const std::exception& e) {
                 engine::Log::Error("ConsoleServer: the handler of " + route.m_route + " failed: " + e.what());
                 ok = false;
+            } catch (...) {
+                engine::Log::Error("ConsoleServer: the handler of " + route.m_route + " failed");
+                ok = false;
             }
         }
         if (!ok) {
@@ -102,7 +107,7 @@ void RequestLoop(std::shared_ptr<ConsoleServer::Shared> shared, std::shared_ptr<
 
 } // namespace
 
-ConsoleServer::Shared::~Shared() {
+void ConsoleServer::Shared::Shutdown() {
     stopping = true;
     if (listener) listener->Stop();
     if (mRunningThread.joinable()) mRunningThread.join();
@@ -199,6 +204,8 @@ void ConsoleServer::Awake() {
 
 void ConsoleServer::StartServer(int port, bool isRegisterLogCallback) {
     std::shared_ptr<Shared> shared = OwnState();
+    // A started server stops when its component goes with the scenes, before the console it serves.
+    if (!shared->mInstance.Get()) shared->mInstance = this;
     for (std::thread& t : shared->retiredThreads)
         if (t.joinable()) t.join();
     shared->retiredThreads.clear();

@@ -30,7 +30,8 @@ struct QueuedAction {
 };
 
 struct ConsoleServer::Shared {
-    ~Shared();
+    // Stops the listener and joins the request threads (main thread).
+    void Shutdown();
 
     // Set when a component awakes, before any request thread starts; read-only afterwards.
     std::thread::id mainThread;

@@ -342,6 +342,21 @@ TEST_F(ConsoleServerTest, StartingTwiceKeepsTheServerAndStopEndsIt) {
     EXPECT_EQ(Get("/console/out")->status, 200);
 }
 
+TEST_F(ConsoleServerTest, AMainThreadActionMayStopTheServerThatWaitsForIt) {
+    ConsoleServer::AddCustomAction("unzip", [this](const std::string&) {
+        server->Stop();
+        return std::string("true");
+    });
+    auto res = Upload("stop.zip", "z");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 503) << "the stopping listener answers the request it still holds";
+    EXPECT_FALSE(ConsoleServer::isStarted());
+    EXPECT_FALSE(ConsoleServer::isRunning());
+    server->StartServer(0, false);
+    port = ConsoleServer::Port();
+    EXPECT_EQ(Get("/console/out")->status, 200) << "and it starts again";
+}
+
 TEST_F(ConsoleServerTest, TheStatusLabelShowsWhileAListenerExists) {
     rt.Step(1.0f / 60);
     const auto labels = engine::GuiSystem::Current()->CommandsOf(engine::GuiCommandKind::Label);
