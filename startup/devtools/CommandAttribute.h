@@ -9,6 +9,15 @@
 #include <type_traits>
 #include <vector>
 
+// True when F can be called with Args and answers nothing: the shape a declared handler must have.
+template <class F, class... Args>
+constexpr bool IsVoidHandler() {
+    if constexpr (std::is_invocable_v<F, Args...>)
+        return std::is_void_v<std::invoke_result_t<F, Args...>>;
+    else
+        return false;
+}
+
 struct CommandAttribute {
     using Callback = std::function<void(const std::vector<std::string>&)>;
 
@@ -29,28 +38,12 @@ struct CommandDeclaration {
         CommandDeclaration d{std::move(className), std::move(methodName),
                              {std::move(command), std::move(help), runOnMainThread, {}}};
         using Args = const std::vector<std::string>&;
-        if constexpr (TakesArgs<F>()) {
+        if constexpr (IsVoidHandler<F, Args>()) {
             d.attribute.m_callback = std::move(handler);
-        } else if constexpr (TakesNothing<F>()) {
+        } else if constexpr (IsVoidHandler<F>()) {
             d.attribute.m_callback = [h = std::move(handler)](Args) mutable { h(); };
         }
         return d;
-    }
-
-private:
-    template <class F>
-    static constexpr bool TakesArgs() {
-        if constexpr (std::is_invocable_v<F, const std::vector<std::string>&>)
-            return std::is_void_v<std::invoke_result_t<F, const std::vector<std::string>&>>;
-        else
-            return false;
-    }
-    template <class F>
-    static constexpr bool TakesNothing() {
-        if constexpr (std::is_invocable_v<F>)
-            return std::is_void_v<std::invoke_result_t<F>>;
-        else
-            return false;
     }
 };
 

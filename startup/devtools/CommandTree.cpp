@@ -6,16 +6,11 @@
 
 #include "engine/lua/LuaRef.h"
 #include "engine/runtime/Log.h"
+#include "packages/layout/Common.h"
 #include "startup/devtools/Console.h"
 #include "startup/devtools/ConsoleServer.h"
 
 namespace {
-
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
 
 std::vector<std::string> SplitAtSpaces(const std::string& text) {
     std::vector<std::string> parts;
@@ -42,7 +37,7 @@ CommandTree::CommandTree(std::shared_ptr<std::mutex> lock) : m_lock(std::move(lo
 void CommandTree::Add(const CommandAttribute& command) {
     std::lock_guard<std::mutex> lock(*m_lock);
     CommandTree* node = this;
-    for (const std::string& word : SplitAtSpaces(Lower(command.m_command))) {
+    for (const std::string& word : SplitAtSpaces(Common::ToLower(command.m_command))) {
         auto& child = node->m_subcommands[word];
         if (!child) child.reset(new CommandTree(m_lock));
         node = child.get();
@@ -97,7 +92,7 @@ void CommandTree::Run(Console& console, const std::string& line) {
         const CommandTree* node = this;
         std::size_t i = 0;
         for (; i < words.size(); ++i) {
-            auto it = node->m_subcommands.find(Lower(words[i]));
+            auto it = node->m_subcommands.find(Common::ToLower(words[i]));
             if (it == node->m_subcommands.end()) break;
             node = it->second.get();
         }
@@ -149,7 +144,7 @@ std::string CommandTree::Complete(Console& console, const std::string& partialCo
         const CommandTree* node = this;
         for (std::size_t i = 0; i < words.size(); ++i) {
             const bool last = i + 1 == words.size();
-            const std::string word = Lower(words[i]);
+            const std::string word = Common::ToLower(words[i]);
             auto it = node->m_subcommands.find(word);
             if (it != node->m_subcommands.end()) {
                 result += it->first + (last ? "" : " ");

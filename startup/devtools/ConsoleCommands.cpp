@@ -9,6 +9,7 @@
 #include "engine/runtime/Application.h"
 #include "engine/storage/AtomicFile.h"
 #include "engine/storage/PlayerPrefs.h"
+#include "packages/layout/Common.h"
 #include "startup/devtools/Console.h"
 #include "startup/devtools/ConsoleServer.h"
 
@@ -19,12 +20,6 @@ namespace {
 
 constexpr std::size_t MAX_SHOWN_LOG_LINES = 300;
 constexpr int DEFAULT_SHOWN_LOG_LINES = 20;
-
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
 
 bool EndsWith(const std::string& text, const std::string& suffix) {
     return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
@@ -73,7 +68,7 @@ void ListFiles(Console& console, const fs::path& folder, const Args& ignored) {
     for (const fs::path& file : FilesUnder(folder)) {
         const std::string path = file.string();
         if (EndsWith(path, ".meta")) continue;
-        const std::string lower = Lower(path);
+        const std::string lower = Common::ToLower(path);
         const bool skip = std::any_of(ignored.begin(), ignored.end(), [&](const std::string& word) {
             return !word.empty() && lower.find(word) != std::string::npos;
         });
@@ -93,12 +88,12 @@ void LinkFile(Console& console, const fs::path& folder, const Args& args, bool f
         console.Log("A file path should be given!");
         return;
     }
-    const std::string wanted = Lower(args.front());
+    const std::string wanted = Common::ToLower(args.front());
     const std::string root = folder.string();
     for (const fs::path& file : FilesUnder(folder)) {
         const std::string path = file.string();
         if (fromShipped && EndsWith(path, ".meta")) continue;
-        if (Lower(path).find(wanted) == std::string::npos) continue;
+        if (Common::ToLower(path).find(wanted) == std::string::npos) continue;
         std::string relative = path.substr(std::min(path.size(), root.size()));
         while (!relative.empty() && (relative.front() == '/' || relative.front() == '\\')) relative.erase(0, 1);
         std::replace(relative.begin(), relative.end(), '\\', '/');
@@ -137,7 +132,7 @@ void RunLua(Console& console, const Args& args, bool onMainHost) {
     if (args.empty()) {
         console.Log(onMainHost ? ">>>>> lua main <<<<<" : ">>>>> lua <<<<<");
         text = Console::LUA_GLOBAL;
-    } else if (Lower(args.front()) == "exit") {
+    } else if (Common::ToLower(args.front()) == "exit") {
         console.SetState(Console::STATE_NONE);
         console.Log(onMainHost ? ">>>>> exit lua main <<<<<" : ">>>>> exit lua <<<<<");
         return;

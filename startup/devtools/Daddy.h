@@ -10,7 +10,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 #include "engine/gui/GUIStyle.h"
@@ -18,6 +17,7 @@
 #include "engine/math/Color.h"
 #include "engine/math/Vector2.h"
 #include "engine/runtime/Log.h"
+#include "startup/devtools/CommandAttribute.h"
 
 namespace engine {
 class LogSubscription;
@@ -37,17 +37,8 @@ struct DaddyCommandDeclaration {
     template <class F>
     static DaddyCommandDeclaration Of(std::string className, std::string methodName, std::string caption, F handler) {
         DaddyCommandDeclaration d{std::move(className), {std::move(methodName), std::move(caption), {}}};
-        if constexpr (TakesNothing<F>()) d.attribute.CommandInvoker = std::move(handler);
+        if constexpr (IsVoidHandler<F>()) d.attribute.CommandInvoker = std::move(handler);
         return d;
-    }
-
-private:
-    template <class F>
-    static constexpr bool TakesNothing() {
-        if constexpr (std::is_invocable_v<F>)
-            return std::is_void_v<std::invoke_result_t<F>>;
-        else
-            return false;
     }
 };
 

@@ -97,12 +97,7 @@ TEST_F(ConsoleLogWindowTest, EntriesFromAnyThreadAreShownNewestFirstInTheirColou
     Make();
     engine::Log::Warning("careful");
     engine::Log::Info("plain");
-    std::atomic<bool> done{false};
-    engine::ThreadPool::Shared().Post([&] {
-        engine::Log::Error("from a pool thread");
-        done = true;
-    });
-    while (!done) std::this_thread::yield();
+    LogFromPoolThread(LogType::Error, "from a pool thread");
     Frames(2);
     ASSERT_EQ(Blocks().size(), 1u);
     EXPECT_EQ(Blocks()[0], Shown("from a pool thread", LogType::Error) + Shown("plain", LogType::Log) +

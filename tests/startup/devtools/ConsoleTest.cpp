@@ -20,6 +20,7 @@
 #include "startup/devtools/CommandAttribute.h"
 #include "startup/devtools/Console.h"
 #include "startup/devtools/ConsoleServer.h"
+#include "tests/startup/devtools/LogWindowFixture.h"
 #include "tests/support/EngineScript.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestFiles.h"
@@ -296,12 +297,7 @@ TEST_F(ConsoleTest, CaptureTakesMessagesFromAnyThreadOnTheMainThread) {
     console().SetLogCapture(true);
     rt.Step(1.0f / 60);
     engine::Log::Warning("from the main thread");
-    std::atomic<bool> done{false};
-    engine::ThreadPool::Shared().Post([&] {
-        engine::Log::Error("from a pool thread");
-        done = true;
-    });
-    while (!done) std::this_thread::yield();
+    LogFromPoolThread(LogType::Error, "from a pool thread");
     EXPECT_TRUE(console().EngineLogAll().empty()); // delivered with the next frame
     rt.Step(1.0f / 60);
     ASSERT_EQ(console().EngineLogWarnings().size(), 1u);

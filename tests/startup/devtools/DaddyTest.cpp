@@ -63,12 +63,7 @@ TEST_F(DaddyTest, TheLogViewShowsTheChosenKindFromLogLines) {
     Frames(1);
     engine::Log::Info("an info line");
     engine::Log::Warning("a warning line");
-    std::atomic<bool> done{false};
-    engine::ThreadPool::Shared().Post([&] {
-        engine::Log::Error("a pool thread's error");
-        done = true;
-    });
-    while (!done) std::this_thread::yield();
+    LogFromPoolThread(LogType::Error, "a pool thread's error");
     EXPECT_FALSE(daddy->isOpen);
     Frames(1);
     EXPECT_TRUE(daddy->isOpen); // the error opened it

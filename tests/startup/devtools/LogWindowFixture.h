@@ -3,11 +3,16 @@
 // (sample/resources), for the on-screen log windows.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <string>
+#include <thread>
 #include <filesystem>
 #include <memory>
 
+#include "engine/runtime/Log.h"
 #include "engine/runtime/Runtime.h"
+#include "engine/runtime/ThreadPool.h"
 #include "engine/setup/EngineSetup.h"
 #include "tests/support/LogCapture.h"
 
@@ -16,6 +21,16 @@ inline std::filesystem::path SampleResources() {
     const std::filesystem::path base = root ? std::filesystem::path(root)
                                             : std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path();
     return base / "sample" / "resources";
+}
+
+// Writes one log line from a pool thread and returns once it is written.
+inline void LogFromPoolThread(engine::LogType type, const std::string& text) {
+    std::atomic<bool> done{false};
+    engine::ThreadPool::Shared().Post([&] {
+        engine::Log::Write(type, text);
+        done = true;
+    });
+    while (!done) std::this_thread::yield();
 }
 
 class LogWindowFixture : public ::testing::Test {
