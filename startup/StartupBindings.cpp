@@ -16,6 +16,11 @@
 #include "startup/lua/PathDebugDraw.h"
 #include "startup/lua/PromiseFrameAdapter.h"
 #include "startup/lua/SceneInjections.h"
+// On-screen log windows
+#include "startup/devtools/ConsoleLogWindow.h"
+#include "startup/devtools/Daddy.h"
+#include "startup/devtools/FPSCounter.h"
+#include "startup/devtools/TextMover.h"
 
 void AddStartupClasses(engine::lua::ClassList& classes) {
     classes.Add<LuaManager>("LuaManager");
@@ -38,6 +43,8 @@ void AddStartupClasses(engine::lua::ClassList& classes) {
     classes.Add<PromiseFrameAdapter>("PromiseFrameAdapter");
     classes.Add<EngineObjectExtention>("EngineObjectExtention");
     classes.Add<LuaExtensions>("LuaExtensions");
+    // On-screen log windows
+    classes.Add<ConsoleLogWindow>("ConsoleLogWindow");
 }
 
 void RegisterStartupTypes() {
@@ -52,6 +59,11 @@ void RegisterStartupTypes() {
         RegisterLuaMessageForwarders();
         MapDebugDraw::RegisterType();
         PathDebugDraw::RegisterType();
+        // On-screen log windows
+        ConsoleLogWindow::RegisterType();
+        Daddy::RegisterType();
+        FPSCounter::RegisterType();
+        TextMover::RegisterType();
         return true;
     }();
     (void)registered;

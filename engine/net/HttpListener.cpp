@@ -20,6 +20,8 @@ HttpListenerRequest Convert(const httplib::Request& in) {
     for (const auto& [name, value] : in.params) request.query.emplace(name, value);
     for (const auto& [name, value] : in.headers) request.headers.Add(name, value);
     request.body = in.body;
+    for (const auto& [name, part] : in.files)
+        request.formParts.push_back({part.name, part.filename, part.content_type, part.content});
     request.remoteAddress = in.remote_addr;
     request.remotePort = in.remote_port;
     request.localPort = in.local_port;

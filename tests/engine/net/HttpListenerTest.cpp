@@ -156,4 +156,30 @@ TEST_F(HttpListenerTest, BindsTheChosenAddressAndReportsABusyPort) {
     EXPECT_EQ(Client().Get("/")->body, "any");
 }
 
+TEST_F(HttpListenerTest, MultipartFormBodiesArriveAsParts) {
+    listener.queueUnhandled = true;
+    ASSERT_TRUE(listener.Start());
+    std::thread client([&] {
+        httplib::MultipartFormDataItems items = {{"file", std::string("P\0K\r\n--x", 8), "a.zip", "application/zip"},
+                                                 {"filename", "a.zip", "", ""}};
+        auto res = Client().Post("/upload", items);
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, 200);
+    });
+    auto context = listener.GetContext(5s);
+    ASSERT_NE(context, nullptr);
+    const HttpListenerRequest& request = context->Request();
+    EXPECT_TRUE(request.body.empty());
+    ASSERT_EQ(request.formParts.size(), 2u);
+    EXPECT_EQ(request.formParts[0].name, "file");
+    EXPECT_EQ(request.formParts[0].filename, "a.zip");
+    EXPECT_EQ(request.formParts[0].contentType, "application/zip");
+    EXPECT_EQ(request.formParts[0].content, std::string("P\0K\r\n--x", 8)) << "bytes as sent";
+    EXPECT_EQ(request.formParts[1].name, "filename");
+    EXPECT_EQ(request.formParts[1].contentType, "");
+    EXPECT_EQ(request.formParts[1].content, "a.zip");
+    context->Respond(HttpListenerResponse::Make(200, "ok"));
+    client.join();
+}
+
 } // namespace
