@@ -39,6 +39,16 @@ public:
     // False at start; true after every successful read and after a load that found nothing at all.
     static bool isLoadFinish();
 
+    // The catalogue server's base address and the test server's, which debug builds use unless the settings
+    // ask for the production one. Built-in settings; ConfigureServers replaces them for this run.
+    static std::string SERVER_URL();
+    static std::string TEST_SERVER_URL();
+    static void ConfigureServers(const std::string& production, const std::string& test);
+    // The address of one catalogue request; query values are percent-encoded.
+    static std::string SummaryAddress(const std::string& baseUrl, const std::string& mainAppName,
+                                      const std::string& language, const std::string& channel,
+                                      const std::string& version, bool isStaging);
+
     // A routine that loads the catalogue: the server, then the stored answers, then the shipped copies.
     static engine::Routine Load(std::string mainAppName);
     // Reads one answer; true when it became the catalogue (it then announces its hot fix).
