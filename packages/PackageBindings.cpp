@@ -1,6 +1,7 @@
 #include "packages/PackageBindings.h"
 
 #include "engine/lua/ClassList.h"
+#include "packages/catalogue/SummaryModelClasses.h"
 #include "packages/download/DownloadClasses.h"
 #include "packages/download/WebRequestDownloadTest.h"
 #include "packages/loading/ILoadPattern.h"
@@ -26,6 +27,7 @@ void AddPackageClasses(engine::lua::ClassList& classes) {
     classes.Add<ResourcesManager>("ResourcesManager")
         .Add<SceneResourcesManager>("SceneResourcesManager")
         .Add<RoutineExecutor>("RoutineExecutor");
+    AddSummaryModelClasses(classes);
 }
 
 // The managers are created by their first use, never by name from a template or a scene; the routine
