@@ -2,6 +2,7 @@
 
 #include "engine/lua/ClassList.h"
 #include "packages/download/DownloadClasses.h"
+#include "packages/dynamic/DynamicClasses.h"
 #include "packages/download/WebRequestDownloadTest.h"
 #include "packages/loading/ILoadPattern.h"
 #include "packages/loading/LoadPatterns.h"
@@ -26,6 +27,8 @@ void AddPackageClasses(engine::lua::ClassList& classes) {
     classes.Add<ResourcesManager>("ResourcesManager")
         .Add<SceneResourcesManager>("SceneResourcesManager")
         .Add<RoutineExecutor>("RoutineExecutor");
+    // Run-time pictures and the texture cache.
+    AddDynamicClasses(classes);
 }
 
 // The managers are created by their first use, never by name from a template or a scene; the routine
@@ -34,6 +37,7 @@ void RegisterPackageTypes() {
     static const bool registered = [] {
         RoutineExecutor::RegisterType();
         WebRequestDownloadTest::RegisterType();
+        RegisterDynamicTypes();
         return true;
     }();
     (void)registered;
