@@ -1,6 +1,7 @@
 #include "packages/PackageBindings.h"
 
 #include "engine/lua/ClassList.h"
+#include "packages/catalogue/SummaryModelClasses.h"
 #include "packages/download/DownloadClasses.h"
 #include "packages/dynamic/DynamicClasses.h"
 #include "packages/download/WebRequestDownloadTest.h"
@@ -27,6 +28,7 @@ void AddPackageClasses(engine::lua::ClassList& classes) {
     classes.Add<ResourcesManager>("ResourcesManager")
         .Add<SceneResourcesManager>("SceneResourcesManager")
         .Add<RoutineExecutor>("RoutineExecutor");
+    AddSummaryModelClasses(classes);
     // Run-time pictures and the texture cache.
     AddDynamicClasses(classes);
 }
