@@ -1,6 +1,7 @@
 #include "packages/PackageBindings.h"
 
 #include "engine/lua/ClassList.h"
+#include "packages/catalogue/LocalGameStateClasses.h"
 #include "packages/catalogue/SummaryModelClasses.h"
 #include "packages/download/DownloadClasses.h"
 #include "packages/dynamic/DynamicClasses.h"
@@ -29,6 +30,8 @@ void AddPackageClasses(engine::lua::ClassList& classes) {
         .Add<SceneResourcesManager>("SceneResourcesManager")
         .Add<RoutineExecutor>("RoutineExecutor");
     AddSummaryModelClasses(classes);
+    // The local game state and the games' pictures.
+    AddLocalGameStateClasses(classes);
     // Run-time pictures and the texture cache.
     AddDynamicClasses(classes);
 }

@@ -13,7 +13,7 @@
 #include "engine/lua/BindFwd.h"
 #include "engine/math/Rect.h"
 #include "engine/scene/Object.h"
-#include "packages/dynamic/SharedRecord.h"
+#include "packages/records/SharedRecord.h"
 #include "packages/dynamic/SpriteInfo.h"
 #include "packages/dynamic/TrimInfo.h"
 
