@@ -152,6 +152,13 @@ TEST_F(DynamicAssetTest, EveryReceiverGetsThePicture) {
              EXPECT_FALSE(hero.page->mainTexture()) << "the atlas material stays as it is";
              d.LoadTexture(false);
              EXPECT_EQ(skeleton->customMaterialOverride[hero.page], copy) << "a picture already shown is kept";
+             SkeletonParts other = MakeSkeletonData();
+             auto sheet = Sheet("other");
+             d.ChangeSkeletonData(other.data, sheet);
+             EXPECT_EQ(skeleton->skeletonDataAsset, other.data);
+             EXPECT_TRUE(skeleton->valid());
+             EXPECT_EQ(d.assetData, sheet);
+             EXPECT_EQ(d.currentPath, Pic("wide")) << "no reload";
          }},
         {"skeleton graphic",
          [&hero](engine::SceneObject& o) {
