@@ -1,4 +1,5 @@
 // The steps of one hot-fix task.
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <system_error>
