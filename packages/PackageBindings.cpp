@@ -1,8 +1,10 @@
 #include "packages/PackageBindings.h"
 
 #include "engine/lua/ClassList.h"
+#include "packages/catalogue/LocalGameStateClasses.h"
 #include "packages/catalogue/SummaryModelClasses.h"
 #include "packages/download/DownloadClasses.h"
+#include "packages/dynamic/DynamicClasses.h"
 #include "packages/download/WebRequestDownloadTest.h"
 #include "packages/loading/ILoadPattern.h"
 #include "packages/loading/LoadPatterns.h"
@@ -28,6 +30,10 @@ void AddPackageClasses(engine::lua::ClassList& classes) {
         .Add<SceneResourcesManager>("SceneResourcesManager")
         .Add<RoutineExecutor>("RoutineExecutor");
     AddSummaryModelClasses(classes);
+    // The local game state and the games' pictures.
+    AddLocalGameStateClasses(classes);
+    // Run-time pictures and the texture cache.
+    AddDynamicClasses(classes);
 }
 
 // The managers are created by their first use, never by name from a template or a scene; the routine
@@ -36,6 +42,7 @@ void RegisterPackageTypes() {
     static const bool registered = [] {
         RoutineExecutor::RegisterType();
         WebRequestDownloadTest::RegisterType();
+        RegisterDynamicTypes();
         return true;
     }();
     (void)registered;

@@ -41,11 +41,11 @@ bool LocalGameStateInfo::Save() const {
 }
 
 std::vector<std::string> LocalGameStateInfo::GetGameList() const {
-    std::vector<std::string> names;
-    for (const auto& [name, info] : mLocalGameStateInfo) names.push_back(name);
-    return names;
+    return mLocalGameStateInfo.Keys();
 }
 
-GameStateInfo* LocalGameStateInfo::GetGameStateInfo(const std::string& gamename) { return mLocalGameStateInfo.Find(gamename); }
+GameStateInfo* LocalGameStateInfo::GetGameStateInfo(const std::string& gamename) {
+    return mLocalGameStateInfo.Find(gamename);
+}
 
 BannerInfo* LocalGameStateInfo::GetBannerInfo(const std::string& gamename) { return mLocalBannerInfoDic.Find(gamename); }
