@@ -92,11 +92,14 @@ void BasePanel::Start() { StartRoutine(StartUp()); }
 
 void BasePanel::OnCloseBtnClicked() {
     PlaySound("close");
-    if (engine::Graphic* button = closeBtn.Get()) {
-        Tweens::Kill(button);
-        Tweens::DoShakeScale(button->transform(), SHAKE_SECONDS, SHAKE_STRENGTH, SHAKE_VIBRATO, SHAKE_RANDOMNESS, true);
-    }
+    ShakeCloseControl(closeBtn.Get());
     Close(mOrigin.Get());
+}
+
+void BasePanel::ShakeCloseControl(engine::Graphic* control) {
+    if (!control) return;
+    Tweens::Kill(control);
+    Tweens::DoShakeScale(control->transform(), SHAKE_SECONDS, SHAKE_STRENGTH, SHAKE_VIBRATO, SHAKE_RANDOMNESS, true);
 }
 
 void BasePanel::ChangeMask(bool isOpen, bool isShowLoading) {

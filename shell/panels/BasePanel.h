@@ -8,15 +8,15 @@
 // they end by running the base one), DoBtnActions (buttons animating in) and OnOpenReady.
 #include <string>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/lua/BindFwd.h"
 #include "engine/routine/Routine.h"
 #include "engine/runtime/Event.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
-#include "engine/audio/AudioSource.h"
+#include "engine/scene/Transform.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/scene/Transform.h"
 
 
 class BasePanel : public engine::Component {
@@ -82,6 +82,8 @@ protected:
 
     // The close button's tap: "close", the shake, and the close back to mOrigin at once.
     void OnCloseBtnClicked();
+    // The tapped close control's shake: its tweens stopped where they are, its scale shaken.
+    static void ShakeCloseControl(engine::Graphic* control);
 
 private:
     engine::Routine OpenRoutine(engine::Ref<engine::Transform> target);

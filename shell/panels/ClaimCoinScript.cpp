@@ -39,10 +39,8 @@ engine::Routine ClaimCoinScript::StartUp() {
         PanelText::SetWord(decline, "NO_THANKS");
         listener->OnUiClick.Add([self] {
             ClaimCoinScript* panel = self.Get();
-            if (!panel || !panel->closeTextBtn) return;
-            engine::Text* text = panel->closeTextBtn.Get();
-            Tweens::Kill(text);
-            Tweens::DoShakeScale(text->transform(), SHAKE_SECONDS, SHAKE_STRENGTH, SHAKE_VIBRATO, SHAKE_RANDOMNESS, true);
+            if (!panel) return;
+            ShakeCloseControl(panel->closeTextBtn.Get());
             panel->Close(panel->mOrigin.Get());
         });
         decline->transform()->SetLocalScale(engine::Vector3(0, 0, 0));

@@ -6,13 +6,13 @@
 #include <memory>
 #include <string>
 
+#include "engine/assets/Texture.h"
 #include "engine/lua/BindFwd.h"
 #include "engine/tween/Tween.h"
-#include "shell/panels/BasePanel.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Text.h"
-#include "engine/assets/Texture.h"
+#include "shell/panels/BasePanel.h"
 
 class ClaimCoinScript : public BasePanel {
 public:

@@ -4,11 +4,11 @@
 #include <memory>
 #include <string>
 
+#include "engine/assets/Sprite.h"
 #include "engine/lua/BindFwd.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 #include "engine/ui/Image.h"
-#include "engine/assets/Sprite.h"
 #include "engine/ui/Text.h"
 
 class IconTextButton : public engine::Component {

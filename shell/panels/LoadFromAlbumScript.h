@@ -4,11 +4,11 @@
 #include <functional>
 #include <memory>
 
+#include "engine/assets/Texture.h"
 #include "engine/lua/BindFwd.h"
-#include "shell/panels/BasePanel.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "engine/assets/Texture.h"
+#include "shell/panels/BasePanel.h"
 
 
 class LoadFromAlbumScript : public BasePanel {

@@ -3,8 +3,8 @@
 #include <functional>
 
 #include "engine/lua/BindFwd.h"
-#include "engine/ui/Canvas.h"
 #include "engine/scene/Transform.h"
+#include "engine/ui/Canvas.h"
 
 class ParentControlScript;
 

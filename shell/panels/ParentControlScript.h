@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "engine/lua/BindFwd.h"
-#include "shell/panels/BasePanel.h"
-#include "engine/ui/Graphic.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
+#include "shell/panels/BasePanel.h"
 
 class ParentControlScript : public BasePanel {
 public:

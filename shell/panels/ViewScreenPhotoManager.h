@@ -4,10 +4,10 @@
 #include <functional>
 #include <memory>
 
-#include "engine/lua/BindFwd.h"
-#include "engine/ui/Canvas.h"
 #include "engine/assets/Texture.h"
+#include "engine/lua/BindFwd.h"
 #include "engine/scene/Transform.h"
+#include "engine/ui/Canvas.h"
 
 class ViewScreenPhotoScript;
 

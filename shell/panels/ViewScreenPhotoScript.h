@@ -6,11 +6,11 @@
 #include <memory>
 #include <string>
 
+#include "engine/assets/Texture.h"
 #include "engine/lua/BindFwd.h"
-#include "shell/panels/BasePanel.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
-#include "engine/assets/Texture.h"
+#include "shell/panels/BasePanel.h"
 
 class IconTextButton;
 
