@@ -20,7 +20,7 @@
 #include "engine/setup/EngineSetup.h"
 #include "packages/PackageBindings.h"
 #include "packages/PackageHooks.h"
-#include "shell/ShellTypes.h"
+#include "shell/ShellBindings.h"
 #include "startup/StartupBindings.h"
 #include "startup/lua/LuaClassHook.h"
 #include "toolkit/ToolkitBindings.h"
@@ -186,6 +186,7 @@ int RunApp(const RunnerOptions& options, std::ostream& out, std::ostream& err) {
         AddCoreClasses(classes);
         AddPackageClasses(classes);
         AddStartupClasses(classes);
+        AddShellClasses(classes);
         AddToolkitClasses(classes);
     });
     RegisterShellTypes();

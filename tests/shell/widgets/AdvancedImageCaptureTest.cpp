@@ -3,7 +3,7 @@
 
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
-#include "shell/ShellTypes.h"
+#include "shell/ShellBindings.h"
 #include "shell/widgets/AdvancedImage.h"
 #include "tests/engine/render/RenderTestSupport.h"
 

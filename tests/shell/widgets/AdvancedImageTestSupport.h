@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/assets/Sprite.h"
-#include "shell/ShellTypes.h"
+#include "shell/ShellBindings.h"
 #include "shell/widgets/AdvancedImage.h"
 #include "tests/engine/ui/UiTestSupport.h"
 

@@ -1,0 +1,48 @@
+#include "shell/ShellBindings.h"
+
+#include "engine/lua/ClassList.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "shell/panels/BasePanel.h"
+#include "shell/panels/ClaimCoinManager.h"
+#include "shell/panels/ClaimCoinScript.h"
+#include "shell/panels/IconTextButton.h"
+#include "shell/panels/LoadFromAlbumManager.h"
+#include "shell/panels/LoadFromAlbumScript.h"
+#include "shell/panels/ParentControlManager.h"
+#include "shell/panels/ParentControlScript.h"
+#include "shell/panels/ShowNotifyManager.h"
+#include "shell/panels/ShowNotifyScript.h"
+#include "shell/panels/ViewScreenPhotoManager.h"
+#include "shell/panels/ViewScreenPhotoScript.h"
+#include "shell/widgets/AdvancedImage.h"
+
+void AddShellClasses(engine::lua::ClassList& classes) {
+    // Panels: the base first, so that each panel names it as its base.
+    classes.Add<BasePanel>("BasePanel");
+    classes.Add<ClaimCoinScript>("ClaimCoinScript");
+    classes.Add<ClaimCoinManager>("ClaimCoinManager");
+    classes.Add<ParentControlScript>("ParentControlScript");
+    classes.Add<ParentControlManager>("ParentControlManager");
+    classes.Add<ShowNotifyScript>("ShowNotifyScript");
+    classes.Add<ShowNotifyManager>("ShowNotifyManager");
+    classes.Add<IconTextButton>("IconTextButton");
+    classes.Add<ViewScreenPhotoScript>("ViewScreenPhotoScript");
+    classes.Add<ViewScreenPhotoManager>("ViewScreenPhotoManager");
+    classes.Add<LoadFromAlbumScript>("LoadFromAlbumScript");
+    classes.Add<LoadFromAlbumManager>("LoadFromAlbumManager");
+}
+
+void RegisterShellTypes() {
+    static const bool registered = [] {
+        engine::ComponentRegistry::Register<AdvancedImage>("AdvancedImage");
+        BasePanel::RegisterType();
+        ClaimCoinScript::RegisterType();
+        ParentControlScript::RegisterType();
+        ShowNotifyScript::RegisterType();
+        IconTextButton::RegisterType();
+        ViewScreenPhotoScript::RegisterType();
+        LoadFromAlbumScript::RegisterType();
+        return true;
+    }();
+    (void)registered;
+}
