@@ -1,0 +1,193 @@
+// Tracker one's failed-message store against the local server: failed posts stored and persisted, resends
+// five per frame, the size limit, restarts and kills, time-outs, and a server that fails for a while.
+#include <map>
+#include <set>
+
+#include "tests/analytics/TrackerRun.h"
+
+namespace {
+
+using namespace tracker_test;
+using TAVROSTAT::KXStatDataType;
+using TAVROSTAT::KXStatFailedMsgEntity;
+using TAVROSTAT::KXStatHelper;
+using TAVROSTAT::KXStatLog;
+
+class KXStatStoreTest : public TrackerRun {
+protected:
+    // n records fail while the device reads as offline (so nothing is resent yet) and are saved.
+    std::vector<std::string> StoreFailures(KXStatHelper* tracker, int n, const std::string& prefix = "event_") {
+        SetReachable(false);
+        status = 500;
+        const std::size_t before = Stored();
+        for (int i = 0; i < n; ++i) tracker->Track(prefix + std::to_string(i), {std::to_string(i)});
+        EXPECT_TRUE(StepUntil([&] { return Stored() == before + n; }));
+        EXPECT_TRUE(StepUntil([&] { return !KXStatLog::NeedToSave(); }));
+        std::vector<std::string> bodies;
+        for (const auto& e : KXStatLog::jsonList()->list) bodies.push_back(e.json);
+        return bodies;
+    }
+};
+
+TEST_F(KXStatStoreTest, AFailedPostIsStoredAndPersistedWithItsAddressAndBody) {
+    KXStatHelper* tracker = StartTracker();
+    SetReachable(false);
+    status = 500;
+    tracker->Track("lost", {"x"});
+    tracker->TrackADS(TAVROSTAT::ADSActionType::show, TAVROSTAT::ADSShowType::banner, "", "", "", "");
+    ASSERT_TRUE(StepUntil([] { return Stored() == 2; }));
+    const auto& list = KXStatLog::jsonList()->list;
+    EXPECT_EQ(list[0].data_type, KXStatDataType::BaseData);
+    EXPECT_EQ(list[1].data_type, KXStatDataType::ADSData);
+    // Offline, the change is saved about a second later, not at once.
+    EXPECT_TRUE(Persisted().list.empty());
+    ASSERT_TRUE(StepUntil([] { return !KXStatLog::NeedToSave(); }));
+    auto received = Posts();
+    ASSERT_EQ(received.size(), 2u);
+    const std::string expected = "{\"list\":[{\"url\":" + Json(Url("/v2/event_custom")).dump() + ",\"json\":" +
+                                 Json(received[0].body).dump() + "},{\"url\":" + Json(Url("/v2/promo")).dump() +
+                                 ",\"json\":" + Json(received[1].body).dump() + "}]}";
+    EXPECT_EQ(engine::PlayerPrefs::GetString(KXStatLog::QVKeyName), expected);
+}
+
+TEST_F(KXStatStoreTest, TwelveStoredDrainFiveFiveAndTwoInThreeFramesAndEachIsAcceptedOnce) {
+    KXStatHelper* tracker = StartTracker();
+    const std::vector<std::string> bodies = StoreFailures(tracker, 12);
+    status = 200;
+    SetReachable(true);
+    server->ClearRequests();
+    for (std::size_t left : {7u, 2u, 0u}) {
+        Frame();
+        EXPECT_EQ(Stored(), left);
+        // Until their posts succeed, the entities on their way stay in the persisted store, in their order.
+        const auto persisted = Persisted().list;
+        ASSERT_GE(persisted.size(), left + KXStatLog::InFlightCount());
+        for (std::size_t i = 0; i < left; ++i)
+            EXPECT_EQ(persisted[persisted.size() - left + i].json, KXStatLog::jsonList()->list[i].json);
+    }
+    ASSERT_TRUE(StepUntil([] { return KXStatLog::InFlightCount() == 0 && !KXStatLog::NeedToSave(); }));
+    EXPECT_TRUE(Persisted().list.empty());
+    std::multiset<std::string> accepted;
+    for (const auto& r : Posts()) {
+        ExpectSigned(r);
+        accepted.insert(r.body);
+    }
+    EXPECT_EQ(accepted, std::multiset<std::string>(bodies.begin(), bodies.end()));
+}
+
+TEST_F(KXStatStoreTest, TheTwoThousandAndFirstEntryDropsTheOldest) {
+    StartTracker();
+    SetReachable(false);
+    for (int i = 1; i <= KXStatLog::SaveMaxNum + 1; ++i) {
+        KXStatFailedMsgEntity e;
+        e.url = "u";
+        e.json = "#" + std::to_string(i);
+        KXStatLog::AddNewLog(e);
+    }
+    const auto& list = KXStatLog::jsonList()->list;
+    ASSERT_EQ(list.size(), 2000u);
+    EXPECT_EQ(list.front().json, "#2");
+    EXPECT_EQ(list.back().json, "#2001");
+}
+
+TEST_F(KXStatStoreTest, ARestartReloadsTheListWithoutRecordKinds) {
+    const std::vector<std::string> bodies = StoreFailures(StartTracker(), 3);
+    NewRuntime();
+    StartTracker();
+    ASSERT_EQ(Stored(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        const auto& e = KXStatLog::jsonList()->list[i];
+        EXPECT_EQ(e.json, bodies[i]);
+        EXPECT_EQ(e.url, Url("/v2/event_custom"));
+        EXPECT_EQ(e.data_type, KXStatDataType::None);
+    }
+}
+
+TEST_F(KXStatStoreTest, AnEmptyOrBrokenStoredListGivesAnEmptyStore) {
+    for (const char* stored : {"", "{\"list\":", "[1,2]"}) {
+        engine::PlayerPrefs::SetString(KXStatLog::QVKeyName, stored);
+        NewRuntime();
+        StartTracker();
+        EXPECT_EQ(Stored(), 0u) << stored;
+    }
+}
+
+TEST_F(KXStatStoreTest, APostThatHangsPastTheTimeOutIsStored) {
+    timeoutSeconds = 1;
+    NewRuntime();
+    KXStatHelper* tracker = StartTracker();
+    SetReachable(false);
+    testserver::TestFault hang;
+    hang.delay = 4s;
+    server->SetFault("/v2", hang);
+    tracker->Track("slow");
+    ASSERT_TRUE(StepUntil([] { return Stored() == 1; }, 10s));
+    EXPECT_EQ(KXStatLog::jsonList()->list[0].url, Url("/v2/event_custom"));
+    server->ClearFaults();
+}
+
+TEST_F(KXStatStoreTest, AKillWhileResendsAreOnTheirWayLosesNone) {
+    const std::vector<std::string> bodies = StoreFailures(StartTracker(), 7);
+    // The server takes its time: the resends are still on their way when the process dies.
+    testserver::TestFault slow;
+    slow.delay = 3s;
+    server->SetFault("/v2", slow);
+    status = 200;
+    SetReachable(true);
+    Frame();
+    Frame();
+    ASSERT_EQ(Stored(), 0u);
+    ASSERT_EQ(KXStatLog::InFlightCount(), 7u);
+    Kill();
+    server->ClearFaults();
+    SetReachable(false);
+    StartTracker();
+    std::vector<std::string> reloaded;
+    for (const auto& e : KXStatLog::jsonList()->list) reloaded.push_back(e.json);
+    EXPECT_EQ(reloaded, bodies);
+}
+
+TEST_F(KXStatStoreTest, AFailingServerSeesFewResendsAndOnceRecoveredAcceptsEveryRecordOnce) {
+    KXStatHelper* tracker = StartTracker();
+    const std::vector<std::string> bodies = StoreFailures(tracker, 10);
+    server->ClearRequests();
+    SetReachable(true);
+    // A simulated minute against a server that answers 500.
+    for (int i = 0; i < 600; ++i) Frame(0.1f);
+    const std::size_t failedPosts = server->RequestCount();
+    EXPECT_GT(failedPosts, 5u);
+    EXPECT_LT(failedPosts, 120u) << "five per frame would be 3000";
+    EXPECT_EQ(Stored() + KXStatLog::InFlightCount(), 10u);
+    EXPECT_EQ(Persisted().list.size(), 10u) << "nothing lost while the server fails";
+
+    status = 200;
+    ASSERT_TRUE(StepUntil([] { return Stored() == 0 && KXStatLog::InFlightCount() == 0; }, 30s, 0.1f));
+    ASSERT_TRUE(StepUntil([] { return !KXStatLog::NeedToSave(); }, 10s, 0.1f));
+    EXPECT_TRUE(Persisted().list.empty());
+    const std::vector<std::string> accepted = Accepted();
+    EXPECT_EQ(std::multiset<std::string>(accepted.begin(), accepted.end()),
+              std::multiset<std::string>(bodies.begin(), bodies.end()));
+    // After a success the hold starts again from one second.
+    status = 500;
+    StoreFailures(tracker, 1, "again_");
+    SetReachable(true);
+    server->ClearRequests();
+    ASSERT_TRUE(WaitForPosts(1));
+    ASSERT_TRUE(StepUntil([] { return KXStatLog::InFlightCount() == 0; }));
+    EXPECT_LE(KXStatLog::HoldRemaining(), 1.0);
+    EXPECT_GT(KXStatLog::HoldRemaining(), 0.0);
+}
+
+TEST_F(KXStatStoreTest, NothingIsResentWhileOfflineAndTheStoreIsSavedOnPause) {
+    KXStatHelper* tracker = StartTracker();
+    StoreFailures(tracker, 2);
+    server->ClearRequests();
+    for (int i = 0; i < 120; ++i) Frame();
+    EXPECT_EQ(server->RequestCount(), 0u);
+    tracker->Track("one more");
+    ASSERT_TRUE(StepUntil([] { return Stored() == 3; }));
+    rt->SetPaused(true);
+    EXPECT_EQ(Persisted().list.size(), 3u);
+}
+
+} // namespace
