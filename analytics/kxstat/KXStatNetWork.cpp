@@ -28,7 +28,10 @@ void KXStatNetWork::Init(engine::Transform* parent) {
     if (parent) gameObject()->SetParent(parent->gameObject(), false);
 }
 
-void KXStatNetWork::Start() { engine::SceneObject::DontDestroyOnLoad(gameObject()); }
+// Under the tracker it persists with it; only a poster at the scene root is marked itself.
+void KXStatNetWork::Start() {
+    if (!gameObject()->parent()) engine::SceneObject::DontDestroyOnLoad(gameObject());
+}
 
 engine::HttpHeaders KXStatNetWork::ToHeader(const std::string& json, const std::string& appKey) {
     engine::HttpHeaders headers;
