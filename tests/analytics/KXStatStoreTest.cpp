@@ -57,8 +57,10 @@ TEST_F(KXStatStoreTest, TwelveStoredDrainFiveFiveAndTwoInThreeFramesAndEachIsAcc
     SetReachable(true);
     server->ClearRequests();
     for (std::size_t left : {7u, 2u, 0u}) {
+        engine::PlayerPrefs::DeleteKey(KXStatLog::QVKeyName); // so the frame's save shows
         Frame();
         EXPECT_EQ(Stored(), left);
+        EXPECT_TRUE(engine::PlayerPrefs::HasKey(KXStatLog::QVKeyName)) << "saved after the frame's resends";
         // Until their posts succeed, the entities on their way stay in the persisted store, in their order.
         const auto persisted = Persisted().list;
         ASSERT_GE(persisted.size(), left + KXStatLog::InFlightCount());
