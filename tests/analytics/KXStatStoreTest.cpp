@@ -34,19 +34,20 @@ TEST_F(KXStatStoreTest, AFailedPostIsStoredAndPersistedWithItsAddressAndBody) {
     SetReachable(false);
     status = 500;
     tracker->Track("lost", {"x"});
+    ASSERT_TRUE(StepUntil([] { return Stored() == 1; }));
     tracker->TrackADS(TAVROSTAT::ADSActionType::show, TAVROSTAT::ADSShowType::banner, "", "", "", "");
     ASSERT_TRUE(StepUntil([] { return Stored() == 2; }));
     const auto& list = KXStatLog::jsonList()->list;
     EXPECT_EQ(list[0].data_type, KXStatDataType::BaseData);
     EXPECT_EQ(list[1].data_type, KXStatDataType::ADSData);
-    // Offline, the change is saved about a second later, not at once.
-    EXPECT_TRUE(Persisted().list.empty());
     ASSERT_TRUE(StepUntil([] { return !KXStatLog::NeedToSave(); }));
-    auto received = Posts();
+    std::map<std::string, std::string> received;
+    for (const auto& r : Posts()) received[r.path] = r.body;
     ASSERT_EQ(received.size(), 2u);
     const std::string expected = "{\"list\":[{\"url\":" + Json(Url("/v2/event_custom")).dump() + ",\"json\":" +
-                                 Json(received[0].body).dump() + "},{\"url\":" + Json(Url("/v2/promo")).dump() +
-                                 ",\"json\":" + Json(received[1].body).dump() + "}]}";
+                                 Json(received["/v2/event_custom"]).dump() + "},{\"url\":" +
+                                 Json(Url("/v2/promo")).dump() + ",\"json\":" + Json(received["/v2/promo"]).dump() +
+                                 "}]}";
     EXPECT_EQ(engine::PlayerPrefs::GetString(KXStatLog::QVKeyName), expected);
 }
 
@@ -90,6 +91,26 @@ TEST_F(KXStatStoreTest, TheTwoThousandAndFirstEntryDropsTheOldest) {
     ASSERT_EQ(list.size(), 2000u);
     EXPECT_EQ(list.front().json, "#2");
     EXPECT_EQ(list.back().json, "#2001");
+}
+
+TEST_F(KXStatStoreTest, WithoutResendsAChangeIsSavedOnceASecondHasPassed) {
+    StartTracker();
+    KXStatFailedMsgEntity e;
+    e.url = "u";
+    // Offline, and online while resends are held (the variant before its start), alike.
+    for (bool reachable : {false, true}) {
+        SCOPED_TRACE(reachable ? "held" : "offline");
+        SetReachable(reachable);
+        KXStatLog::IsStartResend() = !reachable;
+        const std::size_t before = Persisted().list.size();
+        e.json = reachable ? "b" : "a";
+        KXStatLog::AddNewLog(e);
+        for (int i = 0; i < 55; ++i) rt->Step(1.0f / 60);
+        EXPECT_EQ(Persisted().list.size(), before) << "not yet";
+        for (int i = 0; i < 10; ++i) rt->Step(1.0f / 60);
+        EXPECT_EQ(Persisted().list.size(), before + 1);
+        EXPECT_FALSE(KXStatLog::NeedToSave());
+    }
 }
 
 TEST_F(KXStatStoreTest, ARestartReloadsTheListWithoutRecordKinds) {
