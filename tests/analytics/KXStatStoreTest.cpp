@@ -41,6 +41,7 @@ TEST_F(KXStatStoreTest, AFailedPostIsStoredAndPersistedWithItsAddressAndBody) {
     EXPECT_EQ(list[0].data_type, KXStatDataType::BaseData);
     EXPECT_EQ(list[1].data_type, KXStatDataType::ADSData);
     ASSERT_TRUE(StepUntil([] { return !KXStatLog::NeedToSave(); }));
+    ASSERT_TRUE(WaitForPosts(2));
     std::map<std::string, std::string> received;
     for (const auto& r : Posts()) received[r.path] = r.body;
     ASSERT_EQ(received.size(), 2u);
@@ -70,6 +71,7 @@ TEST_F(KXStatStoreTest, TwelveStoredDrainFiveFiveAndTwoInThreeFramesAndEachIsAcc
     }
     ASSERT_TRUE(StepUntil([] { return KXStatLog::InFlightCount() == 0 && !KXStatLog::NeedToSave(); }));
     EXPECT_TRUE(Persisted().list.empty());
+    ASSERT_TRUE(WaitForPosts(12)); // the server logs a request after it answered
     std::multiset<std::string> accepted;
     for (const auto& r : Posts()) {
         ExpectSigned(r);
@@ -211,6 +213,41 @@ TEST_F(KXStatStoreTest, NothingIsResentWhileOfflineAndTheStoreIsSavedOnPause) {
     ASSERT_TRUE(StepUntil([] { return Stored() == 3; }));
     rt->SetPaused(true);
     EXPECT_EQ(Persisted().list.size(), 3u);
+}
+
+} // namespace
+
+namespace {
+
+using namespace tracker_test;
+
+class KXStatPostLogTest : public tracker_test::TrackerRun {};
+
+TEST_F(KXStatPostLogTest, SendErrorsAreLoggedInDebugBuildsOnlyAndSuccessesAlways) {
+    for (bool debug : {true, false}) {
+        SCOPED_TRACE(debug ? "debug build" : "release build");
+        debugBuild = debug;
+        NewRuntime();
+        TAVROSTAT::KXStatHelper* tracker = StartTracker();
+        SetReachable(false);
+        test_support::LogCapture lines;
+        status = 500;
+        server->ClearRequests();
+        tracker->Track("refused");
+        ASSERT_TRUE(StepUntil([] { return Stored() == 1; }));
+        ASSERT_TRUE(WaitForPosts(1)); // the server logs a request after it answered
+        const std::string body = Posts().at(0).body;
+        const std::string prefix = "<color=#DC143C>KXStat-SEND-ERROR: ";
+        const std::string tail = " post url:" + Url("/v2/event_custom") + "--" + body + " </color>\n";
+        bool logged = false;
+        for (const std::string& line : lines.Texts({engine::LogType::Error}))
+            logged = logged || (line.rfind(prefix, 0) == 0 && line.size() > tail.size() &&
+                                line.compare(line.size() - tail.size(), tail.size(), tail) == 0);
+        EXPECT_EQ(logged, debug);
+        status = 200;
+        tracker->Track("accepted");
+        ASSERT_TRUE(StepUntil([&] { return lines.HasLine(engine::LogType::Log, "QV request successed"); }));
+    }
 }
 
 } // namespace

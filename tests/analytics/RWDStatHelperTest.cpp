@@ -107,6 +107,7 @@ TEST_F(RWDStatHelperTest, TheDebugComponentSendsItsSamplesAfterFourSeconds) {
     for (int i = 0; i < 200; ++i) Frame();
     EXPECT_EQ(server->RequestCount(), 0u);
     ASSERT_TRUE(StepUntil([] { return Stored() == 0 && KXStatLog::InFlightCount() == 0; }));
+    ASSERT_TRUE(WaitForPosts(7)); // the server logs a request after it answered
     EXPECT_EQ(server->RequestCount(), 7u);
     for (const auto& r : Posts()) ExpectSigned(r, TAVROSTAT::KXStatTest::SAMPLE_APP_ID);
 }
