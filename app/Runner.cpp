@@ -25,6 +25,7 @@
 #include "startup/lua/LuaClassHook.h"
 #include "toolkit/ToolkitBindings.h"
 #include "shell/promotion/PromotionInstall.h"
+#include "analytics/AnalyticsBindings.h"
 
 namespace fs = std::filesystem;
 
@@ -188,10 +189,12 @@ int RunApp(const RunnerOptions& options, std::ostream& out, std::ostream& err) {
         AddStartupClasses(classes);
         AddShellClasses(classes);
         AddToolkitClasses(classes);
+        AddAnalyticsClasses(classes);
     });
     RegisterShellTypes();
     RegisterToolkitTypes();
     InstallPromotionHooks();
+    RegisterAnalyticsTypes();
     fs::path sceneFolder = ro.app.streamingAssetsPath / "scenes";
     auto sceneDocument = [sceneFolder](const std::string& name) { return ReadText(sceneFolder / (name + ".scene")); };
     rt.Scenes().AddSceneSource(sceneDocument);

@@ -1,0 +1,168 @@
+#include "analytics/kxstat/KXStatLog.h"
+
+#include <algorithm>
+
+#include "engine/net/Network.h"
+#include "engine/runtime/Log.h"
+#include "engine/runtime/RunState.h"
+#include "engine/runtime/Time.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/serial/FieldSerializer.h"
+#include "engine/storage/PlayerPrefs.h"
+
+namespace TAVROSTAT {
+
+namespace {
+
+struct LogState {
+    bool IsInit = false;
+    bool IsStartResend = true;
+    bool NeedToSave = false;
+    float UpdateTime = 0;
+    std::optional<KXStatFailedMsg> jsonList;
+    KXStatLog::ResendCallback Resend;
+
+    std::vector<KXStatFailedMsgEntity> inFlight; // handed to the resend callback, not yet settled
+    std::uint64_t nextId = 1;
+    std::uint64_t round = 0;          // resend rounds handed out so far
+    std::uint64_t penalisedRound = 0; // the last round whose failure lengthened the hold
+    double holdUntil = 0;             // run time before which no resend goes
+    double holdSeconds = KXStatLog::FIRST_HOLD_SECONDS;
+};
+
+LogState& State() { return engine::RunState<LogState>(); }
+
+double Now() {
+    engine::Runtime* rt = engine::Runtime::Current();
+    return rt ? rt->RealTime() : 0.0;
+}
+
+void Stamp(KXStatFailedMsgEntity& entity) {
+    if (entity.id == 0) entity.id = State().nextId++;
+}
+
+bool TakeInFlight(std::uint64_t id) {
+    auto& list = State().inFlight;
+    auto it = std::find_if(list.begin(), list.end(), [&](const KXStatFailedMsgEntity& e) { return e.id == id; });
+    if (it == list.end()) return false;
+    list.erase(it);
+    return true;
+}
+
+} // namespace
+
+bool& KXStatLog::IsInit() { return State().IsInit; }
+bool& KXStatLog::IsStartResend() { return State().IsStartResend; }
+bool& KXStatLog::NeedToSave() { return State().NeedToSave; }
+float& KXStatLog::UpdateTime() { return State().UpdateTime; }
+std::optional<KXStatFailedMsg>& KXStatLog::jsonList() { return State().jsonList; }
+KXStatLog::ResendCallback& KXStatLog::Resend() { return State().Resend; }
+std::size_t KXStatLog::InFlightCount() { return State().inFlight.size(); }
+double KXStatLog::HoldRemaining() { return std::max(0.0, State().holdUntil - Now()); }
+
+void KXStatLog::Init(engine::Transform* parent, ResendCallback resend) {
+    LogState& s = State();
+    if (s.IsInit) return;
+    s.IsInit = true;
+    s.Resend = std::move(resend);
+    engine::SceneObject* host = engine::SceneObject::Create("_KXStatLog");
+    if (parent) host->SetParent(parent->gameObject(), false);
+    host->AddComponent<KXStatLog>();
+
+    s.jsonList = KXStatFailedMsg{};
+    const std::string text = engine::PlayerPrefs::GetString(QVKeyName);
+    if (!text.empty()) {
+        std::string error;
+        KXStatFailedMsg stored;
+        if (engine::serial::FromText(text, stored, &error)) s.jsonList = std::move(stored);
+        else engine::Log::Warning(std::string("KXStatLog: the stored failed list is not JSON (") + error + ")");
+    }
+    for (KXStatFailedMsgEntity& e : s.jsonList->list) Stamp(e);
+}
+
+void KXStatLog::AddNewLog(KXStatFailedMsgEntity entity) {
+    LogState& s = State();
+    if (!s.jsonList) s.jsonList = KXStatFailedMsg{};
+    auto& list = s.jsonList->list;
+    if (static_cast<int>(list.size()) >= SaveMaxNum) list.erase(list.begin(), list.end() - (SaveMaxNum - 1));
+    Stamp(entity);
+    list.push_back(std::move(entity));
+    s.NeedToSave = true;
+}
+
+void KXStatLog::Save() {
+    LogState& s = State();
+    s.NeedToSave = false;
+    // Entities on their way were taken from the front of the list: they keep their place in the stored order.
+    KXStatFailedMsg stored;
+    stored.list = s.inFlight;
+    if (s.jsonList) stored.list.insert(stored.list.end(), s.jsonList->list.begin(), s.jsonList->list.end());
+    engine::PlayerPrefs::SetString(QVKeyName, engine::serial::ToText(stored));
+    engine::PlayerPrefs::Save();
+}
+
+void KXStatLog::ResendSucceeded(const KXStatFailedMsgEntity& entity) {
+    LogState& s = State();
+    if (TakeInFlight(entity.id)) s.NeedToSave = true;
+    s.holdSeconds = FIRST_HOLD_SECONDS;
+}
+
+void KXStatLog::ResendFailed(const KXStatFailedMsgEntity& entity) {
+    LogState& s = State();
+    TakeInFlight(entity.id);
+    // One failed round holds the resends once, however many of its posts fail.
+    if (entity.round == 0 || entity.round != s.penalisedRound) {
+        s.penalisedRound = entity.round;
+        s.holdUntil = Now() + s.holdSeconds;
+        s.holdSeconds = std::min(s.holdSeconds * 2, LONGEST_HOLD_SECONDS);
+    }
+    KXStatFailedMsgEntity again = entity;
+    again.round = 0;
+    AddNewLog(std::move(again));
+}
+
+void KXStatLog::Update() {
+    LogState& s = State();
+    const bool stored = s.jsonList && !s.jsonList->list.empty();
+    const bool reachable = engine::Network::Reachability() != engine::NetworkReachability::NotReachable;
+    if (stored && reachable && s.IsStartResend && s.Resend && Now() >= s.holdUntil) {
+        auto& list = s.jsonList->list;
+        const int n = std::min<int>(SendNumPer, static_cast<int>(list.size()));
+        const std::uint64_t round = ++s.round;
+        std::vector<KXStatFailedMsgEntity> batch(list.begin(), list.begin() + n);
+        list.erase(list.begin(), list.begin() + n);
+        for (KXStatFailedMsgEntity& e : batch) {
+            e.round = round;
+            s.inFlight.push_back(e);
+        }
+        ResendCallback resend = s.Resend; // a callback may end the store
+        for (const KXStatFailedMsgEntity& e : batch) resend(e);
+        engine::Log::Info("KXStatLog resend: " + std::to_string(n));
+        Save();
+        return;
+    }
+    if (!s.NeedToSave) return;
+    s.UpdateTime += engine::Time::unscaledDeltaTime();
+    if (s.UpdateTime >= SaveTimeGap) {
+        s.UpdateTime = 0;
+        Save();
+    }
+}
+
+void KXStatLog::OnApplicationPause(bool paused) {
+    if (paused) Save();
+}
+
+void KXStatLog::OnDestroy() {
+    LogState& s = State();
+    if (!s.IsInit) return;
+    Save();
+    s.IsInit = false;
+    s.UpdateTime = 0;
+    s.jsonList.reset();
+    s.inFlight.clear();
+    s.Resend = nullptr;
+}
+
+} // namespace TAVROSTAT
