@@ -160,6 +160,19 @@ void WebRequestDownload::OnResponse(std::shared_ptr<engine::HttpClientResponse> 
             OnFailed(ErrorCodeEnum::Abort);
         }
         return;
+    case 416:
+        response->Close();
+        if (m_requestRange > 0) {
+            // The temporary file already holds the whole file (a run killed before its rename): no range of it
+            // is left to fetch, so the file is fetched again from its first byte, once.
+            AbortRequest();
+            contentFile = std::make_unique<ContentDownload>(fullName(), m_localName);
+            contentFile->OpenFile(true, true);
+            Download(0);
+        } else {
+            OnFailed(ErrorCodeEnum::NoResponse);
+        }
+        return;
     case 404:
         response->Close();
         OnFailed(ErrorCodeEnum::NotFound);

@@ -68,6 +68,8 @@ TEST_F(WebRequestDownloadFaultTest, EachFaultEndsWithTheRightFileAndCode) {
          [&] { WriteResumable(served.substr(0, 2000), FILE_TIME); }, ErrorCodeEnum::None, true, -1, {"", "bytes=2000-"}},
         {"a resume of the last ten bytes leaves no trailer digits behind",
          [&] { WriteResumable(served.substr(0, 4990), FILE_TIME); }, ErrorCodeEnum::None, true, -1, {"", "bytes=4990-"}},
+        {"a whole file left unrenamed by a killed run is fetched again after 416",
+         [&] { WriteResumable(served, FILE_TIME); }, ErrorCodeEnum::None, true, -1, {"", "bytes=5000-", ""}},
         {"a changed Last-Modified restarts from the first byte",
          [&] { WriteResumable(Content(2000, 99), FILE_TIME - 24h); }, ErrorCodeEnum::None, true, -1, {""}},
         {"a changed, shorter file is not followed by the old bytes",
@@ -200,9 +202,11 @@ TEST_F(WebRequestDownloadFaultTest, ResumeOffsetsPastTwoGigabytesAreAskedWhole) 
     WebRequestDownload download(FilesUrl());
     Run(download, recorder);
     if (HasFatalFailure()) return;
-    EXPECT_EQ(RangesAsked(), (std::vector<std::string>{"", "bytes=2147483748-"}));
-    // The server's file is shorter than that: 416, which is no answer this download takes.
-    EXPECT_EQ(download.errorCode(), ErrorCodeEnum::NoResponse);
+    // The server's file is shorter than that: 416, so the file is fetched again whole and the temp file goes.
+    EXPECT_EQ(RangesAsked(), (std::vector<std::string>{"", "bytes=2147483748-", ""}));
+    EXPECT_EQ(download.errorCode(), ErrorCodeEnum::None);
+    EXPECT_EQ(ReadAll(Target()), served);
+    EXPECT_FALSE(fs::exists(Temp()));
 }
 
 TEST_F(WebRequestDownloadFaultTest, FailuresLogTheirCodeAndAddress) {
