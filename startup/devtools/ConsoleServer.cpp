@@ -276,33 +276,31 @@ ConsoleServer::CustomAction ConsoleServer::GetCustomAction(const std::string& ke
     return it == shared->customActions.end() ? CustomAction() : it->second;
 }
 
-void ConsoleServer::InvokeAsync(Action action) {
-    if (!action) return;
+// The server's state for work handed to the main thread; none when the work is empty, was run at once (on the
+// main thread already) or comes from a thread that belongs to no server.
+ConsoleServer::Shared* ConsoleServer::SharedForWork(Action& action) {
+    if (!action) return nullptr;
     if (isMainThread()) {
         action();
-        return;
+        return nullptr;
     }
     Shared* shared = SharedState();
-    if (!shared) {
+    if (!shared)
         engine::Log::Error("ConsoleServer: work for the main thread from a thread that is no server's was dropped");
-        return;
-    }
+    return shared;
+}
+
+void ConsoleServer::InvokeAsync(Action action) {
+    Shared* shared = SharedForWork(action);
+    if (!shared) return;
     auto queued = std::make_shared<QueuedAction>();
     queued->action = std::move(action);
     shared->Enqueue(std::move(queued));
 }
 
 void ConsoleServer::Invoke(Action action) {
-    if (!action) return;
-    if (isMainThread()) {
-        action();
-        return;
-    }
-    Shared* shared = SharedState();
-    if (!shared) {
-        engine::Log::Error("ConsoleServer: work for the main thread from a thread that is no server's was dropped");
-        return;
-    }
+    Shared* shared = SharedForWork(action);
+    if (!shared) return;
     shared->RunOnMainThread(std::move(action));
 }
 

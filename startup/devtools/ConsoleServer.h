@@ -77,4 +77,7 @@ public:
     // runtime's on the main thread, else null.
     struct Shared;
     static Shared* SharedState();
+
+private:
+    static Shared* SharedForWork(Action& action);
 };

@@ -1,17 +1,15 @@
 #include "startup/devtools/ConsoleServerRes.h"
 
+#include <string>
+
 #include "engine/storage/Base64.h"
 
 namespace {
 
 // Every request the pages make carries the access key the page was opened with (query value "key"). The
 // output is built from text nodes only: the console's span markup is the one tag taken from it.
-const char* const INDEX_PAGE = R"PAGE(<!DOCTYPE html>
-<html>
-<head>
-<meta charset="utf-8">
-<title>Console</title>
-<script>
+// Both pages load the style sheet and icon the same way.
+const char* const KEYED_LINKS = R"PAGE(<script>
   // The style sheet and icon are asked for with the key, like everything else.
   (function () {
     var key = encodeURIComponent(new URLSearchParams(location.search).get("key") || "");
@@ -23,7 +21,14 @@ const char* const INDEX_PAGE = R"PAGE(<!DOCTYPE html>
     });
   })();
 </script>
-</head>
+)PAGE";
+
+std::string Page(const char* title, const char* rest) {
+    return std::string("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>") + title + "</title>\n" +
+           KEYED_LINKS + rest;
+}
+
+const char* const INDEX_PAGE = R"PAGE(</head>
 <body>
 <div id="bar">
   <button id="pause">Pause</button>
@@ -172,24 +177,7 @@ body { display: flex; flex-direction: column; font: 13px monospace; }
 .Help { color: #23d18b; }
 )CSS";
 
-const char* const UPLOAD_PAGE = R"PAGE(<!DOCTYPE html>
-<html>
-<head>
-<meta charset="utf-8">
-<title>Upload</title>
-<script>
-  // The style sheet and icon are asked for with the key, like everything else.
-  (function () {
-    var key = encodeURIComponent(new URLSearchParams(location.search).get("key") || "");
-    [["stylesheet", "console.css"], ["icon", "favicon.ico"]].forEach(function (l) {
-      var link = document.createElement("link");
-      link.rel = l[0];
-      link.href = l[1] + "?key=" + key;
-      document.head.appendChild(link);
-    });
-  })();
-</script>
-</head>
+const char* const UPLOAD_PAGE = R"PAGE(</head>
 <body>
 <div id="bar">
   <input id="file" type="file">
@@ -232,9 +220,9 @@ const char* const ICON_BASE64 = "AAABAAEAEBAAAAEAIABoBAAAFgAAACgAAAAQAAAAIAAAAAE
 
 } // namespace
 
-const std::string Res::INDEX_HTML = engine::Base64::Encode(INDEX_PAGE);
+const std::string Res::INDEX_HTML = engine::Base64::Encode(Page("Console", INDEX_PAGE));
 const std::string Res::INDEX_CSS = engine::Base64::Encode(INDEX_STYLE);
 const std::string Res::INDEX_ICO = ICON_BASE64;
-const std::string Res::UPLOAD_HTML = engine::Base64::Encode(UPLOAD_PAGE);
+const std::string Res::UPLOAD_HTML = engine::Base64::Encode(Page("Upload", UPLOAD_PAGE));
 const std::string Res::LUA_ENTER_KEY = "enterlua";
 const std::string Res::LUA_MAIN_ENTER_KEY = "enterluamain";

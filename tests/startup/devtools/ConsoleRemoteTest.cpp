@@ -1,77 +1,33 @@
 // The console's commands as the browser page reaches them: lines typed into the page run through a real
 // console server on 127.0.0.1, from its request thread, while this thread runs frames.
 #include <gtest/gtest.h>
-#include <httplib.h>
 
-#include <chrono>
-#include <filesystem>
-#include <future>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/runtime/Log.h"
-#include "engine/runtime/Runtime.h"
 #include "startup/devtools/Console.h"
-#include "startup/devtools/ConsoleServer.h"
-#include "tests/support/LogCapture.h"
-#include "tests/support/TestFiles.h"
+#include "tests/startup/devtools/ConsoleServerFixture.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-class ConsoleRemoteTest : public ::testing::Test {
+class ConsoleRemoteTest : public ConsoleServerFixture {
 protected:
-    static constexpr const char* KEY = "remote-key";
-
-    static engine::RuntimeOptions Options(const test_support::TempFolder& folder) {
-        engine::RuntimeOptions o;
-        o.app.persistentDataPath = folder / "persistent";
-        o.app.temporaryCachePath = folder / "cache";
-        fs::create_directories(o.app.persistentDataPath);
-        fs::create_directories(o.app.temporaryCachePath);
-        return o;
-    }
-
     void SetUp() override {
-        ConsoleServer::SetAccessKey(KEY);
-        ConsoleServer::SetBindAddress("127.0.0.1");
-        ConsoleServer* server = ConsoleServer::Instance();
-        ASSERT_NE(server, nullptr);
-        server->StartServer(0, true);
-        ASSERT_TRUE(ConsoleServer::isRunning());
-        port = ConsoleServer::Port();
+        ConsoleServerFixture::SetUp();
+        server->StartServer(0, true); // a running server only takes the log listener on
     }
-    void TearDown() override {
-        if (ConsoleServer* server = ConsoleServer::Instance()) server->Stop();
+    std::string Body(const std::string& target) {
+        auto r = Get(target);
+        return r && r->status == 200 ? r->body : std::string("<failed>");
     }
-
-    // One request from a client thread while this thread runs frames.
-    std::string Get(const std::string& target) {
-        const int p = port;
-        auto answer = std::async(std::launch::async, [p, target] {
-            httplib::Client client("127.0.0.1", p);
-            client.set_read_timeout(20, 0);
-            client.set_url_encode(false);
-            auto r = client.Get(target + (target.find('?') == std::string::npos ? "?" : "&") + "key=" + KEY);
-            return r && r->status == 200 ? r->body : std::string("<failed>");
-        });
-        while (answer.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready) rt.Step(1.0f / 60);
-        return answer.get();
-    }
-    // A line typed into the page, which sends it percent-encoded twice.
     void Type(const std::string& line) {
-        using httplib::detail::encode_query_param;
-        EXPECT_EQ(Get("/console/run?command=" + encode_query_param(encode_query_param(line))), "") << line;
+        auto r = Run(line);
+        EXPECT_TRUE(r && r->status == 200 && r->body.empty()) << line;
     }
-    std::string Out() { return Get("/console/out"); }
-
-    test_support::LogCapture log;
-    test_support::TempFolder folder{"console-remote"};
-    engine::Runtime rt{Options(folder)};
-    int port = 0;
+    std::string Out() { return Body("/console/out"); }
 };
 
 TEST_F(ConsoleRemoteTest, LuaLinesReachEachHostUnchangedOnTheMainThread) {
@@ -123,8 +79,8 @@ TEST_F(ConsoleRemoteTest, LogLinesAreCapturedAndShownOnRequest) {
     out = Out();
     EXPECT_NE(out.find("Only support 300 lines log, wanna more please download log"), std::string::npos);
     EXPECT_NE(out.find("captured 12\n"), std::string::npos);
-    EXPECT_EQ(Get("/console/commandHistory?index=0"), "log 500");
-    EXPECT_EQ(Get("/console/complete?command=he"), "help ");
+    EXPECT_EQ(Body("/console/commandHistory?index=0"), "log 500");
+    EXPECT_EQ(Body("/console/complete?command=he"), "help ");
 }
 
 } // namespace
