@@ -24,6 +24,7 @@
 #include "startup/StartupBindings.h"
 #include "startup/lua/LuaClassHook.h"
 #include "shell/promotion/PromotionInstall.h"
+#include "boutique/BoutiqueBindings.h"
 
 namespace fs = std::filesystem;
 
@@ -185,9 +186,11 @@ int RunApp(const RunnerOptions& options, std::ostream& out, std::ostream& err) {
         AddCoreClasses(classes);
         AddPackageClasses(classes);
         AddStartupClasses(classes);
+        AddBoutiqueClasses(classes);
     });
     RegisterShellTypes();
     InstallPromotionHooks();
+    RegisterBoutiqueTypes();
     fs::path sceneFolder = ro.app.streamingAssetsPath / "scenes";
     auto sceneDocument = [sceneFolder](const std::string& name) { return ReadText(sceneFolder / (name + ".scene")); };
     rt.Scenes().AddSceneSource(sceneDocument);

@@ -1,0 +1,93 @@
+#include "boutique/model/MannequinData.h"
+
+#include <algorithm>
+
+#include "engine/lua/ClassBuilder.h"
+#include "engine/runtime/Log.h"
+
+namespace {
+constexpr std::size_t UNDRESSED_FIELDS = 11;
+constexpr std::size_t DRESSED_FIELDS = 14;
+constexpr std::string_view ITEM_KEY_SEPARATORS = "|#,";
+} // namespace
+
+void MannequinData::GetDataFromPref(std::string_view text) {
+    const RecordText::Fields fields = RecordText::Split(text, '|');
+    RecordText::CheckFieldCount(fields, {UNDRESSED_FIELDS, DRESSED_FIELDS}, "MannequinData", text);
+    MannequinData parsed(*this);
+    parsed.ReadMannequinFields(fields, text);
+    *this = std::move(parsed);
+}
+
+void MannequinData::ReadMannequinFields(const RecordText::Fields& fields, std::string_view text) {
+    ReadMovableFields(fields, text);
+    RemainedSuitCount = RecordText::ReadInt(fields, 7, text);
+    RemainedCoinCount = RecordText::ReadInt(fields, 8, text);
+    LeftGuestReachPos = RecordText::ReadVector(fields, 9, text);
+    RightGuestReachPos = RecordText::ReadVector(fields, 10, text);
+    DecoConfigKeyDic.Clear();
+    if (fields.size() < DRESSED_FIELDS) return; // undressed: the outfit picture and score stay as they were
+    for (std::string_view key : RecordText::Split(fields[11], ',')) {
+        if (key.empty()) continue;
+        RecordText::Fields parts = RecordText::Split(key, ':');
+        GameDataManager::EItemType type =
+            parts.size() > 1 ? GameDataManager::GetEItemTypeByString(parts[1]) : GameDataManager::EItemType::None;
+        // One item per type: a second item of a type replaces the first in its place.
+        if (const std::string* earlier = DecoConfigKeyDic.Get(type))
+            engine::Log::Warning("MannequinData: the outfit lists two items of one type, '" + *earlier + "' and '" +
+                                 std::string(key) + "'; the later one is kept");
+        DecoConfigKeyDic.Set(type, std::string(key));
+    }
+    SnapshotPath = fields[12];
+    Magnificence = RecordText::ReadInt(fields, 13, text);
+}
+
+void MannequinData::SaveDataTemporarily() {
+    for (std::size_t i = DecoConfigKeyDic.Count(); i-- > 0;)
+        if (DecoConfigKeyDic.At(i).value.empty()) DecoConfigKeyDic.EraseAt(i);
+    for (const auto& entry : DecoConfigKeyDic)
+        if (!RecordText::IsWritable(entry.value, ITEM_KEY_SEPARATORS, "MannequinData", "DecoConfigKeyDic")) return;
+    if (!DecoConfigKeyDic.Empty() && !RecordText::IsWritable(SnapshotPath, SEPARATORS, "MannequinData", "SnapshotPath"))
+        return;
+    std::string text;
+    if (!AppendMovableFields(text, "MannequinData")) return;
+    text += '|';
+    RecordText::AppendInt(text, RemainedSuitCount);
+    text += '|';
+    RecordText::AppendInt(text, RemainedCoinCount);
+    text += '|';
+    RecordText::AppendVector(text, LeftGuestReachPos);
+    text += '|';
+    RecordText::AppendVector(text, RightGuestReachPos);
+    if (!DecoConfigKeyDic.Empty()) {
+        text += '|';
+        text += ConvertDicToPref(DecoConfigKeyDic);
+        text += '|';
+        text += SnapshotPath;
+        text += '|';
+        RecordText::AppendInt(text, Magnificence);
+    }
+    Pref = std::move(text);
+}
+
+std::string MannequinData::ConvertDicToPref(const Outfit& outfit) {
+    std::string text;
+    for (const auto& entry : outfit) {
+        if (entry.value.empty()) continue;
+        if (!text.empty()) text += ',';
+        text += entry.value;
+    }
+    return text;
+}
+
+void MannequinData::Bind(engine::lua::ClassBuilder<MannequinData>& c) {
+    c.Base<MovableDecorationData>();
+    c.Constructor<>();
+    c.Field("RemainedSuitCount", &MannequinData::RemainedSuitCount);
+    c.Field("RemainedCoinCount", &MannequinData::RemainedCoinCount);
+    c.Field("LeftGuestReachPos", &MannequinData::LeftGuestReachPos);
+    c.Field("RightGuestReachPos", &MannequinData::RightGuestReachPos);
+    c.Field("DecoConfigKeyDic", &MannequinData::DecoConfigKeyDic);
+    c.Field("SnapshotPath", &MannequinData::SnapshotPath);
+    c.Field("Magnificence", &MannequinData::Magnificence);
+}
