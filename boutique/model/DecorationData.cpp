@@ -3,7 +3,7 @@
 #include "engine/lua/ClassBuilder.h"
 
 void DecorationData::GetDataFromPref(std::string_view text) {
-    const RecordText::Fields fields = RecordText::Split(text, '|');
+    const RecordText::Fields fields = RecordText::SplitFields(text);
     RecordText::CheckFieldCount(fields, {2}, "DecorationData", text);
     DecorationData parsed(*this);
     parsed.ReadDecorationFields(fields, text);

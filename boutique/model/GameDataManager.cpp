@@ -167,11 +167,12 @@ void GameDataManager::InitGameData() {
 
 void GameDataManager::LoadKind(EDecorationType kind, bool& wrote) {
     const std::string key = DecorationKey(kind);
-    if (PlayerPrefs::GetString(key, MISSING) == MISSING) {
-        PlayerPrefs::SetString(key, FirstRunText(kind));
+    std::string text = PlayerPrefs::GetString(key, MISSING);
+    if (text == MISSING) {
+        text = FirstRunText(kind);
+        PlayerPrefs::SetString(key, text);
         wrote = true;
     }
-    const std::string text = PlayerPrefs::GetString(key, "");
     auto table = std::make_shared<RecordTable>();
     std::vector<std::shared_ptr<MannequinData>> mannequins;
     auto load = [&](std::string_view source) {

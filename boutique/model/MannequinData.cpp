@@ -12,7 +12,7 @@ constexpr std::string_view ITEM_KEY_SEPARATORS = "|#,";
 } // namespace
 
 void MannequinData::GetDataFromPref(std::string_view text) {
-    const RecordText::Fields fields = RecordText::Split(text, '|');
+    const RecordText::Fields fields = RecordText::SplitFields(text);
     RecordText::CheckFieldCount(fields, {UNDRESSED_FIELDS, DRESSED_FIELDS}, "MannequinData", text);
     MannequinData parsed(*this);
     parsed.ReadMannequinFields(fields, text);
@@ -27,11 +27,19 @@ void MannequinData::ReadMannequinFields(const RecordText::Fields& fields, std::s
     RightGuestReachPos = RecordText::ReadVector(fields, 10, text);
     DecoConfigKeyDic.Clear();
     if (fields.size() < DRESSED_FIELDS) return; // undressed: the outfit picture and score stay as they were
-    for (std::string_view key : RecordText::Split(fields[11], ',')) {
+    std::string_view keys = fields[11];
+    DecoConfigKeyDic.Reserve(static_cast<std::size_t>(std::count(keys.begin(), keys.end(), ',')) + 1);
+    for (std::size_t start = 0; start <= keys.size();) {
+        const std::size_t comma = std::min(keys.find(',', start), keys.size());
+        const std::string_view key = keys.substr(start, comma - start);
+        start = comma + 1;
         if (key.empty()) continue;
-        RecordText::Fields parts = RecordText::Split(key, ':');
-        GameDataManager::EItemType type =
-            parts.size() > 1 ? GameDataManager::GetEItemTypeByString(parts[1]) : GameDataManager::EItemType::None;
+        // The type is the key's second ':' field.
+        GameDataManager::EItemType type = GameDataManager::EItemType::None;
+        if (std::size_t first = key.find(':'); first != std::string_view::npos) {
+            std::string_view rest = key.substr(first + 1);
+            type = GameDataManager::GetEItemTypeByString(rest.substr(0, rest.find(':')));
+        }
         // One item per type: a second item of a type replaces the first in its place.
         if (const std::string* earlier = DecoConfigKeyDic.Get(type))
             engine::Log::Warning("MannequinData: the outfit lists two items of one type, '" + *earlier + "' and '" +
@@ -50,6 +58,7 @@ void MannequinData::SaveDataTemporarily() {
     if (!DecoConfigKeyDic.Empty() && !RecordText::IsWritable(SnapshotPath, SEPARATORS, "MannequinData", "SnapshotPath"))
         return;
     std::string text;
+    text.reserve(Pref.size() + 32);
     if (!AppendMovableFields(text, "MannequinData")) return;
     text += '|';
     RecordText::AppendInt(text, RemainedSuitCount);

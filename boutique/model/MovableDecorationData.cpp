@@ -3,7 +3,7 @@
 #include "engine/lua/ClassBuilder.h"
 
 void MovableDecorationData::GetDataFromPref(std::string_view text) {
-    const RecordText::Fields fields = RecordText::Split(text, '|');
+    const RecordText::Fields fields = RecordText::SplitFields(text);
     RecordText::CheckFieldCount(fields, {7}, "MovableDecorationData", text);
     MovableDecorationData parsed(*this);
     parsed.ReadMovableFields(fields, text);

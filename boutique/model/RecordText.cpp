@@ -13,8 +13,21 @@ namespace {
 
 } // namespace
 
-RecordText::Fields RecordText::Split(std::string_view text, char separator) {
+RecordText::Fields RecordText::SplitFields(std::string_view text) {
     Fields fields;
+    std::size_t start = 0;
+    while (true) {
+        std::size_t at = text.find('|', start);
+        std::string_view field = text.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start);
+        if (fields.m_count < Fields::MAX) fields.m_fields[fields.m_count] = field;
+        ++fields.m_count;
+        if (at == std::string_view::npos) return fields;
+        start = at + 1;
+    }
+}
+
+std::vector<std::string_view> RecordText::Split(std::string_view text, char separator) {
+    std::vector<std::string_view> fields;
     std::size_t start = 0;
     while (true) {
         std::size_t at = text.find(separator, start);
@@ -56,11 +69,15 @@ float RecordText::ReadFloat(const Fields& fields, std::size_t index, std::string
 engine::Vector3 RecordText::ReadVector(const Fields& fields, std::size_t index, std::string_view text) {
     std::string_view field = NumberText::Trim(fields[index]);
     if (field.size() < 2 || field.front() != '(' || field.back() != ')') Fail(index, "a vector", fields[index], text);
-    Fields parts = Split(field.substr(1, field.size() - 2), ',');
+    std::string_view rest = field.substr(1, field.size() - 2);
     float c[3];
-    if (parts.size() != 3) Fail(index, "a vector of three numbers", fields[index], text);
-    for (int i = 0; i < 3; ++i)
-        if (!NumberText::ParseFloat(parts[i], c[i])) Fail(index, "a vector of three numbers", fields[index], text);
+    for (int i = 0; i < 3; ++i) {
+        std::size_t comma = rest.find(',');
+        if ((comma == std::string_view::npos) != (i == 2) ||
+            !NumberText::ParseFloat(rest.substr(0, comma), c[i]))
+            Fail(index, "a vector of three numbers", fields[index], text);
+        if (comma != std::string_view::npos) rest.remove_prefix(comma + 1);
+    }
     return engine::Vector3(c[0], c[1], c[2]);
 }
 
@@ -76,7 +93,10 @@ void RecordText::CheckFieldCount(const Fields& fields, std::initializer_list<std
 
 bool RecordText::IsWritable(std::string_view value, std::string_view separators, const char* record,
                             const char* field) {
-    if (value.find_first_of(separators) == std::string_view::npos) return true;
+    bool clean = true;
+    for (char c : value)
+        for (char s : separators) clean &= c != s;
+    if (clean) return true;
     std::string listed;
     for (char c : separators) listed += (listed.empty() ? "'" : " or '") + std::string(1, c) + "'";
     engine::Log::Error(std::string(record) + "." + field + " '" + std::string(value) + "' holds " + listed +

@@ -2,6 +2,7 @@
 // The pieces of a record text: fields split on '|', vectors as "(x, y, z)" with six decimals, lone floats in
 // general format and integers in plain decimal, all with '.' as decimal point whatever the locale. Readers
 // throw RecordParseError naming the field and the text.
+#include <array>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -11,9 +12,22 @@
 
 class RecordText {
 public:
-    using Fields = std::vector<std::string_view>;
+    // The '|' fields of one record text, without allocating: records have at most 14 fields, and a text with
+    // more than MAX is refused by its count alone.
+    class Fields {
+    public:
+        static constexpr std::size_t MAX = 16;
+        std::size_t size() const { return m_count; }
+        std::string_view operator[](std::size_t i) const { return m_fields[i]; }
 
-    static Fields Split(std::string_view text, char separator);
+    private:
+        friend class RecordText;
+        std::array<std::string_view, MAX> m_fields{};
+        std::size_t m_count = 0;
+    };
+
+    static std::vector<std::string_view> Split(std::string_view text, char separator);
+    static Fields SplitFields(std::string_view text);
 
     static void AppendVector(std::string& out, const engine::Vector3& v);
     static void AppendFloat(std::string& out, float value);

@@ -1,5 +1,6 @@
 #include "core/services/NumberText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <system_error>
@@ -29,6 +30,40 @@ bool AppendSpecial(std::string& out, float value) {
     return false;
 }
 
+// The seven significant digits of |value| and its decimal exponent, by one scaling in double (exact for the
+// float's 24 bits times a power of ten up to 1e9, bar a last-bit rounding that only matters on exact ties);
+// false outside the range where that holds, where the caller converts the slow way.
+bool SevenDigits(float value, char (&digits)[7], int& exponent) {
+    static constexpr double POW10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    const double v = std::fabs(static_cast<double>(value));
+    if (v == 0) {
+        for (char& d : digits) d = '0';
+        exponent = 0;
+        return true;
+    }
+    if (!(v >= 1e-3 && v < 1e9)) return false;
+    int e = 0;
+    if (v >= 1) {
+        while (e < 8 && v >= POW10[e + 1]) ++e;
+    } else {
+        e = -1;
+        while (e > -3 && v < 1.0 / POW10[-e]) --e;
+    }
+    const int k = 6 - e; // from -2 to 9
+    // Ties to even, as the exact conversion rounds.
+    long long n = static_cast<long long>(std::nearbyint(k >= 0 ? v * POW10[k] : v / POW10[-k]));
+    if (n >= 10000000) { // rounded up into the next decade
+        n /= 10;
+        ++e;
+    }
+    for (int i = 6; i >= 0; --i) {
+        digits[i] = static_cast<char>('0' + n % 10);
+        n /= 10;
+    }
+    exponent = e;
+    return true;
+}
+
 } // namespace
 
 std::string_view NumberText::Trim(std::string_view text) {
@@ -45,6 +80,33 @@ void NumberText::AppendInt(std::string& out, long long value) {
 
 void NumberText::AppendGeneral(std::string& out, float value) {
     if (AppendSpecial(out, value)) return;
+    char digits[7];
+    int e = 0;
+    if (value != 0 && SevenDigits(value, digits, e)) {
+        int last = 6; // the last significant digit
+        while (last > 0 && digits[last] == '0') --last;
+        if (std::signbit(value)) out += '-';
+        if (e >= 7) { // scientific from seven digits on, as the general format switches
+            out += digits[0];
+            if (last > 0) {
+                out += '.';
+                out.append(digits + 1, static_cast<std::size_t>(last));
+            }
+            out += "E+0";
+            out += static_cast<char>('0' + e);
+        } else if (e >= 0) {
+            for (int i = 0; i <= e; ++i) out += i <= last ? digits[i] : '0';
+            if (last > e) {
+                out += '.';
+                out.append(digits + e + 1, static_cast<std::size_t>(last - e));
+            }
+        } else {
+            out += "0.";
+            out.append(static_cast<std::size_t>(-e - 1), '0');
+            out.append(digits, static_cast<std::size_t>(last + 1));
+        }
+        return;
+    }
     char buffer[32];
     auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 7);
     for (char* p = buffer; p != end; ++p)
@@ -56,9 +118,53 @@ void NumberText::AppendFixed(std::string& out, float value, int decimals) {
     if (AppendSpecial(out, value)) return;
     if (decimals < 0) decimals = 0;
     if (decimals > 9) decimals = 9;
-    char buffer[64]; // the largest float has 39 digits before the point
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-    out.append(buffer, end);
+    // A float holds about seven significant digits: the decimals past them are padded with zeros rather than
+    // showing the binary value's noise (36.7 gives "36.700000", not "36.700001"). The seven digits come from
+    // the shortest exact conversion, then are rounded (half up) or padded at the last decimal.
+    char digits[7];
+    int exponent = 0;
+    const bool negative = std::signbit(value);
+    if (!SevenDigits(value, digits, exponent)) {
+        char sci[32];
+        auto [sciEnd, sciError] = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific, 6);
+        const char* p = sci + (negative ? 1 : 0);
+        digits[0] = *p;
+        for (int i = 1; i < 7; ++i) digits[i] = p[i + 1]; // past the point
+        std::from_chars(p + 9 + (p[9] == '+' ? 1 : 0), sciEnd, exponent);
+    }
+    // value = digits x 10^(exponent - 6); kept as a digit string times 10^-decimals.
+    char number[64];
+    int length = 0;
+    const int shift = exponent - 6 + decimals; // >= 0: zeros to append; < 0: digits to drop
+    if (shift >= 0) {
+        for (char d : digits) number[length++] = d;
+        for (int i = 0; i < shift && length < 48; ++i) number[length++] = '0';
+    } else {
+        const int keep = 7 + shift;
+        for (int i = 0; i < keep; ++i) number[length++] = digits[i];
+        if (keep >= 0 && keep < 7 && digits[keep] >= '5') { // round half up, carrying to the left
+            int i = length - 1;
+            while (i >= 0 && number[i] == '9') number[i--] = '0';
+            if (i >= 0) {
+                ++number[i];
+            } else {
+                for (int j = length; j > 0; --j) number[j] = number[j - 1];
+                number[0] = '1';
+                ++length;
+            }
+        }
+    }
+    // At least one digit before the point.
+    char padded[72];
+    int n = 0;
+    for (int i = length; i < decimals + 1; ++i) padded[n++] = '0';
+    for (int i = 0; i < length; ++i) padded[n++] = number[i];
+    if (negative) out += '-';
+    out.append(padded, static_cast<std::size_t>(n - decimals));
+    if (decimals > 0) {
+        out += '.';
+        out.append(padded + n - decimals, static_cast<std::size_t>(decimals));
+    }
 }
 
 bool NumberText::ParseInt(std::string_view text, int& value) {

@@ -11,7 +11,8 @@ public:
     // General format with up to seven significant digits: "0.9", "-0.9", "1234567", "1E-05", "1.234568E+07";
     // "NaN", "Infinity" and "-Infinity" for the special values.
     static void AppendGeneral(std::string& out, float value);
-    // Fixed-point with the given number of decimals (0 to 9): "2.000000".
+    // Fixed-point with the given number of decimals (0 to 9) of the float's seven significant digits: "2.000000",
+    // "36.700000", "123456.800000".
     static void AppendFixed(std::string& out, float value, int decimals);
 
     // The whole text must be the number, with optional white space around it and an optional sign; false

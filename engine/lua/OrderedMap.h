@@ -6,8 +6,9 @@
 // then answer the first such entry, and Erase at an entry's position removes that entry alone. Add refuses a
 // key that is present, as a dictionary does.
 //
-// Lookups go through an index from key to first position, rebuilt on the next lookup after an entry left the
-// middle; adding at the end keeps it current.
+// A small map is searched in order; a larger one builds an index from key to first position on its first
+// lookup, rebuilt on the next lookup after an entry left or changed its key; adding at the end keeps it current.
+// A map only filled and walked (a table loaded and saved) never builds one.
 #include <cstddef>
 #include <initializer_list>
 #include <unordered_map>
@@ -42,6 +43,11 @@ public:
 
     // The position of the first entry under key, or NPOS.
     std::size_t Find(const K& key) const {
+        if (m_entries.size() <= LINEAR_SEARCH_MAX) {
+            for (std::size_t i = 0; i < m_entries.size(); ++i)
+                if (m_entries[i].key == key) return i;
+            return NPOS;
+        }
         Reindex();
         auto it = m_index.find(key);
         return it == m_index.end() ? NPOS : it->second;
@@ -64,7 +70,7 @@ public:
     }
     // At the end, also when the key is present (lookups keep answering the earlier entry).
     void Append(K key, V value) {
-        if (!m_dirty) m_index.try_emplace(key, m_entries.size());
+        if (m_indexed && !m_dirty) m_index.try_emplace(key, m_entries.size());
         m_entries.push_back({std::move(key), std::move(value)});
     }
     // Replaces the first entry's value under key in its place, or adds the entry at the end.
@@ -98,6 +104,7 @@ public:
     void Clear() {
         m_entries.clear();
         m_index.clear();
+        m_indexed = false;
         m_dirty = false;
     }
     void Reserve(std::size_t n) { m_entries.reserve(n); }
@@ -111,15 +118,19 @@ public:
     }
 
 private:
+    static constexpr std::size_t LINEAR_SEARCH_MAX = 8;
+
     void Reindex() const {
-        if (!m_dirty) return;
+        if (m_indexed && !m_dirty) return;
         m_index.clear();
         for (std::size_t i = 0; i < m_entries.size(); ++i) m_index.try_emplace(m_entries[i].key, i);
+        m_indexed = true;
         m_dirty = false;
     }
 
     std::vector<Entry> m_entries;
     mutable std::unordered_map<K, std::size_t> m_index;
+    mutable bool m_indexed = false; // m_index describes the entries (unless m_dirty)
     mutable bool m_dirty = false;
 };
 

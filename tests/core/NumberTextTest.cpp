@@ -50,6 +50,7 @@ TEST(NumberTextTest, WritesGeneralAndFixedFormsWithAPoint) {
     };
     const std::pair<float, const char*> fixed[] = {
         {0.0f, "0.000000"}, {2.0f, "2.000000"}, {-1.12f, "-1.120000"}, {4.47f, "4.470000"}, {0.52f, "0.520000"},
+        {36.7f, "36.700000"}, {123456.789f, "123456.800000"}, {1e-05f, "0.000010"}, {-0.0000004f, "-0.000000"},
     };
     auto check = [&] {
         for (const auto& [v, text] : general) EXPECT_EQ(General(v), text);
