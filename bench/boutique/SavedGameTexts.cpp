@@ -14,6 +14,7 @@
 #include "engine/storage/PlayerPrefs.h"
 
 #include <cstdio>
+#include <malloc.h>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -90,6 +91,10 @@ void PlainSplitAndJoin(benchmark::State& state) {
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
+    // Freed heap memory is kept for the next iteration on both sides, as a running app keeps it: without this
+    // the figure measures the kernel handing out fresh pages after every model is dropped.
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
     engine::Log::SetConsoleEcho(false);
     engine::Runtime runtime;
     engine::Resources::Register("SettingAsset", std::make_shared<engine::DataAsset>(

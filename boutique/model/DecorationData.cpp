@@ -11,8 +11,9 @@ void DecorationData::GetDataFromPref(std::string_view text) {
 }
 
 void DecorationData::SaveDataTemporarily() {
-    std::string text;
-    if (AppendDecorationFields(text, "DecorationData")) Pref = std::move(text);
+    if (!DecorationFieldsWritable("DecorationData")) return;
+    Pref.clear();
+    AppendDecorationFields(Pref);
 }
 
 void DecorationData::ReadDecorationFields(const RecordText::Fields& fields, std::string_view text) {
@@ -20,12 +21,14 @@ void DecorationData::ReadDecorationFields(const RecordText::Fields& fields, std:
     ConfigKey = fields[1];
 }
 
-bool DecorationData::AppendDecorationFields(std::string& out, const char* record) const {
-    if (!RecordText::IsWritable(ConfigKey, SEPARATORS, record, "ConfigKey")) return false;
+bool DecorationData::DecorationFieldsWritable(const char* record) const {
+    return RecordText::IsWritable(ConfigKey, SEPARATORS, record, "ConfigKey");
+}
+
+void DecorationData::AppendDecorationFields(std::string& out) const {
     RecordText::AppendInt(out, StarLevel);
     out += '|';
     out += ConfigKey;
-    return true;
 }
 
 void DecorationData::Bind(engine::lua::ClassBuilder<DecorationData>& c) {

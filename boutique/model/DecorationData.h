@@ -34,5 +34,7 @@ protected:
     static constexpr std::string_view SEPARATORS = "|#";
 
     void ReadDecorationFields(const RecordText::Fields& fields, std::string_view text);
-    bool AppendDecorationFields(std::string& out, const char* record) const;
+    // False (logged) when a text field holds a separator.
+    bool DecorationFieldsWritable(const char* record) const;
+    void AppendDecorationFields(std::string& out) const;
 };

@@ -286,6 +286,9 @@ void GameDataManager::SaveDecorationData() {
                 }
             }
             std::string text;
+            std::size_t size = 0;
+            for (const auto& entry : *table) size += entry.value ? entry.value->Pref.size() + 1 : 0;
+            text.reserve(size);
             bool first = true;
             for (const auto& entry : *table) {
                 if (!entry.value) continue;

@@ -53,13 +53,14 @@ void MannequinData::ReadMannequinFields(const RecordText::Fields& fields, std::s
 void MannequinData::SaveDataTemporarily() {
     for (std::size_t i = DecoConfigKeyDic.Count(); i-- > 0;)
         if (DecoConfigKeyDic.At(i).value.empty()) DecoConfigKeyDic.EraseAt(i);
+    if (!DecorationFieldsWritable("MannequinData")) return;
     for (const auto& entry : DecoConfigKeyDic)
         if (!RecordText::IsWritable(entry.value, ITEM_KEY_SEPARATORS, "MannequinData", "DecoConfigKeyDic")) return;
     if (!DecoConfigKeyDic.Empty() && !RecordText::IsWritable(SnapshotPath, SEPARATORS, "MannequinData", "SnapshotPath"))
         return;
-    std::string text;
-    text.reserve(Pref.size() + 32);
-    if (!AppendMovableFields(text, "MannequinData")) return;
+    std::string& text = Pref; // rebuilt in place: every field is writable
+    text.clear();
+    AppendMovableFields(text);
     text += '|';
     RecordText::AppendInt(text, RemainedSuitCount);
     text += '|';
@@ -70,23 +71,28 @@ void MannequinData::SaveDataTemporarily() {
     RecordText::AppendVector(text, RightGuestReachPos);
     if (!DecoConfigKeyDic.Empty()) {
         text += '|';
-        text += ConvertDicToPref(DecoConfigKeyDic);
+        AppendOutfit(text, DecoConfigKeyDic);
         text += '|';
         text += SnapshotPath;
         text += '|';
         RecordText::AppendInt(text, Magnificence);
     }
-    Pref = std::move(text);
 }
 
 std::string MannequinData::ConvertDicToPref(const Outfit& outfit) {
     std::string text;
+    AppendOutfit(text, outfit);
+    return text;
+}
+
+void MannequinData::AppendOutfit(std::string& out, const Outfit& outfit) {
+    bool first = true;
     for (const auto& entry : outfit) {
         if (entry.value.empty()) continue;
-        if (!text.empty()) text += ',';
-        text += entry.value;
+        if (!first) out += ',';
+        first = false;
+        out += entry.value;
     }
-    return text;
 }
 
 void MannequinData::Bind(engine::lua::ClassBuilder<MannequinData>& c) {

@@ -31,5 +31,6 @@ public:
     static std::string ConvertDicToPref(const Outfit& outfit);
 
 private:
+    static void AppendOutfit(std::string& out, const Outfit& outfit);
     void ReadMannequinFields(const RecordText::Fields& fields, std::string_view text);
 };

@@ -11,8 +11,9 @@ void MovableDecorationData::GetDataFromPref(std::string_view text) {
 }
 
 void MovableDecorationData::SaveDataTemporarily() {
-    std::string text;
-    if (AppendMovableFields(text, "MovableDecorationData")) Pref = std::move(text);
+    if (!DecorationFieldsWritable("MovableDecorationData")) return;
+    Pref.clear();
+    AppendMovableFields(Pref);
 }
 
 void MovableDecorationData::ReadMovableFields(const RecordText::Fields& fields, std::string_view text) {
@@ -24,8 +25,8 @@ void MovableDecorationData::ReadMovableFields(const RecordText::Fields& fields, 
     IndicationBottom = RecordText::ReadFloat(fields, 6, text);
 }
 
-bool MovableDecorationData::AppendMovableFields(std::string& out, const char* record) const {
-    if (!AppendDecorationFields(out, record)) return false;
+void MovableDecorationData::AppendMovableFields(std::string& out) const {
+    AppendDecorationFields(out);
     for (const engine::Vector3* v : {&LocalPosition, &SpriteLeft, &SpriteRight}) {
         out += '|';
         RecordText::AppendVector(out, *v);
@@ -34,7 +35,6 @@ bool MovableDecorationData::AppendMovableFields(std::string& out, const char* re
     RecordText::AppendFloat(out, IndicationTop);
     out += '|';
     RecordText::AppendFloat(out, IndicationBottom);
-    return true;
 }
 
 void MovableDecorationData::Bind(engine::lua::ClassBuilder<MovableDecorationData>& c) {

@@ -19,5 +19,5 @@ public:
 
 protected:
     void ReadMovableFields(const RecordText::Fields& fields, std::string_view text);
-    bool AppendMovableFields(std::string& out, const char* record) const;
+    void AppendMovableFields(std::string& out) const;
 };

@@ -94,8 +94,7 @@ void RecordText::CheckFieldCount(const Fields& fields, std::initializer_list<std
 bool RecordText::IsWritable(std::string_view value, std::string_view separators, const char* record,
                             const char* field) {
     bool clean = true;
-    for (char c : value)
-        for (char s : separators) clean &= c != s;
+    for (char s : separators) clean = clean && value.find(s) == std::string_view::npos;
     if (clean) return true;
     std::string listed;
     for (char c : separators) listed += (listed.empty() ? "'" : " or '") + std::string(1, c) + "'";

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <system_error>
 
 namespace {
@@ -64,6 +66,70 @@ bool SevenDigits(float value, char (&digits)[7], int& exponent) {
     return true;
 }
 
+// A plain decimal ("-1.120000", "0.9") whose digits, without trailing zeros, fit a float exactly: one exact
+// division by a power of ten, which rounds as the full conversion does. False for anything else.
+bool FastDecimal(std::string_view text, float& value) {
+    static constexpr float POW10F[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+    std::size_t i = 0;
+    const bool negative = i < text.size() && text[i] == '-';
+    if (negative) ++i;
+    std::size_t end = text.size();
+    const std::size_t point = text.find('.', i);
+    if (point != std::string_view::npos)
+        while (end > point + 1 && text[end - 1] == '0') --end; // trailing zeros of the fraction
+    std::uint32_t mantissa = 0;
+    int decimals = 0, digits = 0;
+    bool seenPoint = false;
+    for (std::size_t k = i; k < end; ++k) {
+        const char c = text[k];
+        if (c == '.' && !seenPoint) {
+            seenPoint = true;
+            continue;
+        }
+        if (c < '0' || c > '9') return false;
+        if (seenPoint) ++decimals;
+        if (digits > 0 || c != '0') ++digits;
+        if (digits > 8) return false;
+        mantissa = mantissa * 10 + static_cast<std::uint32_t>(c - '0');
+    }
+    if (end == i || (end == i + 1 && seenPoint) || mantissa > (1u << 24) || decimals > 10) return false;
+    float v = static_cast<float>(mantissa) / POW10F[decimals];
+    value = negative ? -v : v;
+    return true;
+}
+
+// Six decimals of |value| below 1e9 in integer arithmetic: from 1 on, its seven significant digits padded with
+// zeros; below 1, rounded at the sixth decimal (which the seven digits reach past).
+bool FastFixed6(std::string& out, float value, bool negative) {
+    static constexpr std::uint64_t POW10[] = {1,         10,         100,         1000,         10000,
+                                              100000,    1000000,    10000000,    100000000,    1000000000};
+    const double a = std::fabs(static_cast<double>(value));
+    if (!(a < 1e9)) return false;
+    std::uint64_t scaled; // a x 10^6
+    if (a < 1) {
+        scaled = static_cast<std::uint64_t>(std::nearbyint(a * 1e6));
+    } else {
+        char digits[7];
+        int e = 0;
+        if (!SevenDigits(value, digits, e)) return false;
+        std::uint64_t n = 0;
+        for (char d : digits) n = n * 10 + static_cast<std::uint64_t>(d - '0');
+        scaled = n * POW10[e];
+    }
+    char text[40];
+    char* p = text;
+    if (negative) *p++ = '-';
+    p = std::to_chars(p, text + sizeof text, scaled / 1000000).ptr;
+    *p++ = '.';
+    std::uint64_t fraction = scaled % 1000000;
+    for (int i = 5; i >= 0; --i) {
+        p[i] = static_cast<char>('0' + fraction % 10);
+        fraction /= 10;
+    }
+    out.append(text, static_cast<std::size_t>(p + 6 - text));
+    return true;
+}
+
 } // namespace
 
 std::string_view NumberText::Trim(std::string_view text) {
@@ -121,9 +187,10 @@ void NumberText::AppendFixed(std::string& out, float value, int decimals) {
     // A float holds about seven significant digits: the decimals past them are padded with zeros rather than
     // showing the binary value's noise (36.7 gives "36.700000", not "36.700001"). The seven digits come from
     // the shortest exact conversion, then are rounded (half up) or padded at the last decimal.
+    const bool negative = std::signbit(value);
+    if (decimals == 6 && FastFixed6(out, value, negative)) return;
     char digits[7];
     int exponent = 0;
-    const bool negative = std::signbit(value);
     if (!SevenDigits(value, digits, exponent)) {
         char sci[32];
         auto [sciEnd, sciError] = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific, 6);
@@ -154,17 +221,24 @@ void NumberText::AppendFixed(std::string& out, float value, int decimals) {
             }
         }
     }
-    // At least one digit before the point.
+    // At least one digit before the point; written at once.
     char padded[72];
+    int p = 0;
+    for (int i = length; i < decimals + 1; ++i) padded[p++] = '0';
+    std::memcpy(padded + p, number, static_cast<std::size_t>(length));
+    p += length;
+    char text[80];
     int n = 0;
-    for (int i = length; i < decimals + 1; ++i) padded[n++] = '0';
-    for (int i = 0; i < length; ++i) padded[n++] = number[i];
-    if (negative) out += '-';
-    out.append(padded, static_cast<std::size_t>(n - decimals));
+    if (negative) text[n++] = '-';
+    const int integerDigits = p - decimals;
+    std::memcpy(text + n, padded, static_cast<std::size_t>(integerDigits));
+    n += integerDigits;
     if (decimals > 0) {
-        out += '.';
-        out.append(padded + n - decimals, static_cast<std::size_t>(decimals));
+        text[n++] = '.';
+        std::memcpy(text + n, padded + integerDigits, static_cast<std::size_t>(decimals));
+        n += decimals;
     }
+    out.append(text, static_cast<std::size_t>(n));
 }
 
 bool NumberText::ParseInt(std::string_view text, int& value) {
@@ -180,6 +254,7 @@ bool NumberText::ParseInt(std::string_view text, int& value) {
 bool NumberText::ParseFloat(std::string_view text, float& value) {
     text = Trim(text);
     if (!TakeSign(text)) return false;
+    if (FastDecimal(text, value)) return true;
     float parsed = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), parsed, std::chars_format::general);
     if (ec != std::errc() || end != text.data() + text.size()) return false;

@@ -1,7 +1,9 @@
 // Numbers as text independent of the process locale.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <clocale>
+#include <cstdint>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -61,6 +63,29 @@ TEST(NumberTextTest, WritesGeneralAndFixedFormsWithAPoint) {
     if (!comma.Active()) GTEST_SKIP() << "no decimal-comma locale is installed (scripts/install-deps.sh adds de_DE.UTF-8)";
     ASSERT_EQ(std::string(std::localeconv()->decimal_point), ",");
     check();
+}
+
+// The fast path agrees with the exact conversion: the general form digit for digit, the fixed form with the
+// float's seven significant digits (compared where no decimal is cut, so no rounding tie can differ).
+TEST(NumberTextTest, FastFormsAgreeWithTheExactConversion) {
+    std::uint32_t bits = 0x12345678u;
+    for (int k = 0; k < 200000; ++k) {
+        bits = bits * 1664525u + 1013904223u;
+        float v = static_cast<float>(static_cast<std::int32_t>(bits)) / static_cast<float>(1u << (bits % 31));
+        char exact[64];
+        auto [end, ec] = std::to_chars(exact, exact + sizeof exact, v, std::chars_format::general, 7);
+        std::string expected(exact, end);
+        for (char& c : expected)
+            if (c == 'e') c = 'E';
+        ASSERT_EQ(General(v), expected) << k;
+        if (std::fabs(v) >= 1 && std::fabs(v) < 1e9f) {
+            auto [sciEnd, sciEc] = std::to_chars(exact, exact + sizeof exact, v, std::chars_format::scientific, 6);
+            double seven = 0;
+            std::from_chars(exact, sciEnd, seven);
+            auto [fixedEnd, fixedEc] = std::to_chars(exact, exact + sizeof exact, seven, std::chars_format::fixed, 6);
+            ASSERT_EQ(Fixed(v), std::string(exact, fixedEnd)) << k;
+        }
+    }
 }
 
 TEST(NumberTextTest, ReadsNumbersAndRefusesWhatIsNotOne) {
