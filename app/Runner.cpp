@@ -26,6 +26,7 @@
 #include "toolkit/ToolkitBindings.h"
 #include "shell/promotion/PromotionInstall.h"
 #include "analytics/AnalyticsBindings.h"
+#include "boutique/BoutiqueBindings.h"
 
 namespace fs = std::filesystem;
 
@@ -190,11 +191,13 @@ int RunApp(const RunnerOptions& options, std::ostream& out, std::ostream& err) {
         AddShellClasses(classes);
         AddToolkitClasses(classes);
         AddAnalyticsClasses(classes);
+        AddBoutiqueClasses(classes);
     });
     RegisterShellTypes();
     RegisterToolkitTypes();
     InstallPromotionHooks();
     RegisterAnalyticsTypes();
+    RegisterBoutiqueTypes();
     fs::path sceneFolder = ro.app.streamingAssetsPath / "scenes";
     auto sceneDocument = [sceneFolder](const std::string& name) { return ReadText(sceneFolder / (name + ".scene")); };
     rt.Scenes().AddSceneSource(sceneDocument);

@@ -10,6 +10,7 @@ PACKAGES=(
   nlohmann-json3-dev libpng-dev libjpeg-dev
   libbox2d-dev libbullet-dev libpixman-1-dev
   curl xz-utils zip
+  locales
 )
 SUDO=()
 if [ "$(id -u)" -ne 0 ]; then SUDO=(sudo); fi
@@ -41,4 +42,11 @@ done
 if [ "${#missing[@]}" -gt 0 ]; then
   apt_get update -qq
   apt_get install -y -qq "${missing[@]}"
+fi
+# A decimal-comma locale for the tests that check texts do not follow the process locale.
+if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+  if [ -f /etc/locale.gen ] && ! grep -q '^de_DE.UTF-8 UTF-8' /etc/locale.gen; then
+    echo 'de_DE.UTF-8 UTF-8' | "${SUDO[@]}" tee -a /etc/locale.gen >/dev/null
+  fi
+  "${SUDO[@]}" locale-gen >/dev/null || echo "install-deps: locale-gen failed; the decimal-comma cases will be skipped" >&2
 fi

@@ -205,6 +205,7 @@ ClassInfo& BindingContext::Declare(int slot, std::type_index type, const std::st
 
     if (slot >= static_cast<int>(m_bySlot.size())) m_bySlot.resize(slot + 1, nullptr);
     m_bySlot[slot] = info.get();
+    if (!isObject) m_byPlainType.emplace(type, info.get());
     m_classes.push_back(std::move(info));
     // A new class may be nearer to some dynamic types than the ones resolved so far.
     m_byDynamicType.clear();
@@ -274,6 +275,14 @@ void BindingContext::BuildPending(lua_State* L) {
         if (!draft.indexSet.empty()) {
             PushIndexer(L, *this, "[]=", std::move(draft.indexSet));
             lua_setfield(L, -2, "set");
+        }
+        if (!draft.keyGet.empty()) {
+            PushIndexer(L, *this, "[]", std::move(draft.keyGet));
+            lua_setfield(L, -2, "keyget");
+        }
+        if (!draft.keySet.empty()) {
+            PushIndexer(L, *this, "[]=", std::move(draft.keySet));
+            lua_setfield(L, -2, "keyset");
         }
         lua_pop(L, 1);
 

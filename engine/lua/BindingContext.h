@@ -58,6 +58,12 @@ public:
     ClassInfo& Declare(int slot, std::type_index type, const std::string& scriptName, bool isObject,
                        void* (*fromObject)(engine::Object*));
     ClassInfo* ObjectClass() const { return m_objectClass; }
+    // The registered plain (non-object) class of exactly this C++ type, or null: a shared object is shown as
+    // its dynamic type when that is registered.
+    ClassInfo* FindPlain(std::type_index type) const {
+        auto it = m_byPlainType.find(type);
+        return it == m_byPlainType.end() ? nullptr : it->second;
+    }
     // The class an engine object is shown as: its dynamic type's, or the nearest registered base's.
     ClassInfo* ResolveObject(engine::Object* object);
     // Builds the Lua side of every declared class whose members changed, then links inheritance. Raises Lua
@@ -114,6 +120,7 @@ private:
     std::vector<std::unique_ptr<ClassInfo>> m_classes;
     std::vector<ClassInfo*> m_bySlot;
     std::unordered_map<std::type_index, ClassInfo*> m_byDynamicType;
+    std::unordered_map<std::type_index, ClassInfo*> m_byPlainType;
     // Held apart: a running accessor may register a class, which adds more.
     std::vector<std::unique_ptr<Candidate>> m_accessors;
     ClassInfo* m_objectClass = nullptr;

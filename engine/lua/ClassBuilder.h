@@ -21,6 +21,8 @@
 //   };                                               }
 //   // An event kept in an object shared with its owner (a run's state), held weakly by the event value:
 //   c.StaticEvent("OnRunEnd", runState /* std::shared_ptr<RunState> */, &RunState::onRunEnd);
+//   // A map field (engine::lua::OrderedMap) reads as a live map, like a vector field as a live list:
+//   c.Field("scores", &Player::scores);   // p.scores["ann"] = 3, p.scores:ContainsKey("ann"), pairs(p.scores)
 //
 //   engine::lua::ClassList classes;
 //   classes.Add<Player>("Game.Player");   // the global table Game.Player
@@ -55,6 +57,7 @@
 #include "engine/lua/Candidate.h"
 #include "engine/lua/Invoker.h"
 #include "engine/lua/ListView.h"
+#include "engine/lua/MapView.h"
 #include "engine/lua/Stack.h"
 #include "engine/runtime/Event.h"
 
@@ -87,6 +90,14 @@ struct FieldAccess {
                 if (box->kind == BoxKind::Object) life = static_cast<ObjectBox*>(box)->ref.LifeToken();
                 PushListView<E>(L, ListView<E>(&(self->*member), std::move(life)), base);
                 return 1;
+            } else if constexpr (IS_ORDERED_MAP<V>) {
+                using MK = typename V::key_type;
+                using MV = typename V::mapped_type;
+                BoxHeader* box = ToBox(L, base);
+                std::shared_ptr<engine::ObjectLife> life;
+                if (box->kind == BoxKind::Object) life = static_cast<ObjectBox*>(box)->ref.LifeToken();
+                PushMapView<MK, MV>(L, MapView<MK, MV>(&(self->*member), std::move(life)), base);
+                return 1;
             } else {
                 return PushResult(L, self->*member);
             }
@@ -112,6 +123,9 @@ struct StaticFieldAccess {
             if constexpr (IS_VECTOR<V>) {
                 using E = typename V::value_type;
                 PushListView<E>(L, ListView<E>(var, nullptr));
+                return 1;
+            } else if constexpr (IS_ORDERED_MAP<V>) {
+                PushMapView<typename V::key_type, typename V::mapped_type>(L, {var, nullptr});
                 return 1;
             } else {
                 return PushResult(L, *var);
@@ -324,6 +338,14 @@ public:
     ClassBuilder& Indexer(G get, S set) {
         m_info.draft.indexGet = {MakeMethod<T>(std::move(get))};
         m_info.draft.indexSet = {MakeMethod<T>(std::move(set))};
+        return Touch();
+    }
+    // `obj[key]` for keys of any type that name no member (maps): get(receiver, key) and set(receiver, key,
+    // value); number keys go to Indexer first when the class has one.
+    template <class G, class S>
+    ClassBuilder& KeyIndexer(G get, S set) {
+        m_info.draft.keyGet = {MakeMethod<T>(std::move(get))};
+        m_info.draft.keySet = {MakeMethod<T>(std::move(set))};
         return Touch();
     }
 

@@ -51,6 +51,7 @@ struct ClassDraft {
     std::vector<std::pair<std::string, lua_CFunction>> rawMethods, rawStatics;
     std::vector<std::pair<std::string, std::function<void(lua_State*)>>> values; // constants, enums, static events
     std::vector<Candidate> indexGet, indexSet;
+    std::vector<Candidate> keyGet, keySet; // keys of any type that name no member (maps)
     void Clear() { *this = ClassDraft(); }
 };
 
@@ -78,7 +79,7 @@ struct ClassInfo {
     // BindingContext::Accessor), so that a property access is one table lookup and one C++ call.
     int methods = LUA_NOREF, getters = LUA_NOREF, setters = LUA_NOREF;
     int members = LUA_NOREF; // what reading a name finds: the methods, then the getters of names without one
-    int metas = LUA_NOREF, extras = LUA_NOREF; // extras: the number-key indexers ("get", "set")
+    int metas = LUA_NOREF, extras = LUA_NOREF; // extras: the indexers ("get", "set"; any key: "keyget", "keyset")
     int ownMethods = LUA_NOREF, ownGetters = LUA_NOREF, ownSetters = LUA_NOREF, ownMetas = LUA_NOREF;
     int ownExtras = LUA_NOREF;
     bool implicitObjectBase = false;

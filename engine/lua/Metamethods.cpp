@@ -74,15 +74,18 @@ int InstanceIndex(lua_State* L) {
     }
     if (found != LUA_TNIL) return 1; // a method
     lua_pop(L, 1);
-    if (lua_type(L, 2) != LUA_TNUMBER) return 0;
-    const int indexer = lua_getfield(L, lua_upvalueindex(2), "get");
-    if (indexer == LUA_TNUMBER) {
-        const Candidate* get = AccessorOnTop(L);
-        if (!get) return 0;
-        if (get->maxArgs > 1) lua_settop(L, 2);
-        return get->invoke(L, get->data.get(), 1);
+    for (const char* kind : {"get", "keyget"}) {
+        if (kind[0] == 'g' && lua_type(L, 2) != LUA_TNUMBER) continue; // "get" takes number keys only
+        const int indexer = lua_getfield(L, lua_upvalueindex(2), kind);
+        if (indexer == LUA_TNUMBER) {
+            const Candidate* get = AccessorOnTop(L);
+            if (!get) return 0;
+            if (get->maxArgs > 1) lua_settop(L, 2);
+            return get->invoke(L, get->data.get(), 1);
+        }
+        if (indexer != LUA_TNIL) return CallTop(L, 1, {1, 2});
+        lua_pop(L, 1);
     }
-    if (indexer != LUA_TNIL) return CallTop(L, 1, {1, 2});
     return 0;
 }
 
@@ -100,8 +103,13 @@ int InstanceNewIndex(lua_State* L) {
         }
     }
     lua_settop(L, 3);
-    if (lua_type(L, 2) == LUA_TNUMBER) {
-        const int indexer = lua_getfield(L, lua_upvalueindex(3), "set");
+    lua_pushvalue(L, 2);
+    const bool readOnly = lua_rawget(L, lua_upvalueindex(2)) != LUA_TNIL;
+    lua_settop(L, 3);
+    for (const char* kind : {"set", "keyset"}) {
+        if (kind[0] == 's' && lua_type(L, 2) != LUA_TNUMBER) continue; // "set" takes number keys only
+        if (kind[0] == 'k' && readOnly) break;                          // a property name is no map key
+        const int indexer = lua_getfield(L, lua_upvalueindex(3), kind);
         if (indexer == LUA_TNUMBER) {
             if (const Candidate* set = AccessorOnTop(L)) {
                 if (set->maxArgs > 2) lua_settop(L, 3);
@@ -113,9 +121,7 @@ int InstanceNewIndex(lua_State* L) {
         }
         lua_settop(L, 3);
     }
-    lua_pushvalue(L, 2);
-    if (lua_rawget(L, lua_upvalueindex(2)) != LUA_TNIL)
-        return luaL_error(L, "'%s' of %s is read-only", KeyText(L, 2), ClassNameOf(L, 1));
+    if (readOnly) return luaL_error(L, "'%s' of %s is read-only", KeyText(L, 2), ClassNameOf(L, 1));
     return luaL_error(L, "%s has no member '%s' to set", ClassNameOf(L, 1), KeyText(L, 2));
 }
 

@@ -12,6 +12,8 @@
 //                             a Lua sequence (1-based table) or a list proxy is accepted
 //   std::shared_ptr<vector>   a list proxy sharing the vector with C++
 //   std::map/unordered_map    a table (copied both ways)
+//   OrderedMap<K, V>          a map proxy (Count, m[key], Add, Remove, ContainsKey, TryGetValue, pairs in
+//                             order) holding a copy; shared_ptr<OrderedMap> shares it (see MapView.h)
 //   std::function<R(A...)>    a Lua function is wrapped as a delegate; pushing that delegate gives the same
 //                             Lua function back; other callables are pushed as C functions
 //   LuaRef/Function/Table     the referenced value
@@ -37,6 +39,7 @@
 #include "engine/lua/BindingContext.h"
 #include "engine/lua/Box.h"
 #include "engine/lua/LuaRef.h"
+#include "engine/lua/OrderedMap.h"
 #include "engine/lua/Protected.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Ref.h"
@@ -54,6 +57,11 @@ template <class T>
 void PushListView(lua_State* L, ListView<T> view, int pinIndex = 0);
 template <class T>
 const ClassInfo* ListClass(lua_State* L);
+// Defined in MapView.h.
+template <class K, class V>
+class MapView;
+template <class K, class V>
+void PushMapView(lua_State* L, MapView<K, V> view, int pinIndex = 0);
 struct Candidate;
 // A non-const lvalue reference to anything but an engine object is an out parameter.
 template <class P>
@@ -228,7 +236,7 @@ struct Stack<engine::Ref<T>> {
 };
 
 template <class T>
-    requires(std::is_class_v<T> && !IS_VECTOR<std::remove_const_t<T>>)
+    requires(std::is_class_v<T> && !IS_VECTOR<std::remove_const_t<T>> && !IS_ORDERED_MAP<std::remove_const_t<T>>)
 struct Stack<std::shared_ptr<T>> {
     using U = std::remove_const_t<T>;
     using Held = std::shared_ptr<T>;
@@ -267,7 +275,18 @@ struct Stack<std::shared_ptr<T>> {
         if constexpr (std::is_base_of_v<engine::Object, U>) {
             PushObject(L, raw, std::move(keep), HeldBytes(*raw));
         } else {
-            const ClassInfo* cls = BindingContext::From(L)->Find<U>();
+            BindingContext* ctx = BindingContext::From(L);
+            if constexpr (std::is_polymorphic_v<U>) {
+                // A derived object held through its base is shown as its own class when that is registered.
+                if (typeid(*raw) != typeid(U)) {
+                    if (const ClassInfo* own = ctx->FindPlain(typeid(*raw))) {
+                        void* whole = dynamic_cast<void*>(raw);
+                        PushShared(L, own, whole, std::shared_ptr<void>(p, whole), HeldBytes(*raw));
+                        return;
+                    }
+                }
+            }
+            const ClassInfo* cls = ctx->Find<U>();
             if (!cls) RaiseUnbound(L, typeid(U));
             PushShared(L, cls, raw, std::move(keep), HeldBytes(*raw));
         }
@@ -814,4 +833,5 @@ bool TableSet(const engine::LuaTable& table, const K& key, const V& value) {
 
 #include "engine/lua/Invoker.h"
 #include "engine/lua/ListView.h"
+#include "engine/lua/MapView.h"
 #include "engine/lua/ClassBuilder.h"
