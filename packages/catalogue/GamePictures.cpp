@@ -7,7 +7,6 @@
 #include "packages/catalogue/GamePath.h"
 #include "packages/download/WebRequestDownload.h"
 #include "packages/layout/FileHelper.h"
-#include "packages/loading/RoutineExecutor.h"
 
 namespace fs = std::filesystem;
 
@@ -61,8 +60,3 @@ GamePictures::Claim::~Claim() { m_busy->erase(m_key); }
 
 bool GamePictures::IsClaimed(const std::string& key) { return Busy()->count(key) > 0; }
 
-engine::WaitUntil GamePictures::RunForScript(engine::Routine routine) {
-    auto done = std::make_shared<bool>(false);
-    RoutineExecutor::Create(std::move(routine), [done] { *done = true; });
-    return engine::WaitUntil{[done] { return *done; }};
-}

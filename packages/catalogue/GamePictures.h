@@ -37,8 +37,4 @@ public:
     // A routine waits while this is true and claims the key in the same frame it finds it free:
     // `while (GamePictures::IsClaimed(key)) co_await engine::NextFrame{}; GamePictures::Claim claim(key);`
     static bool IsClaimed(const std::string& key);
-
-    // Runs routine on an object of its own and answers a wait for its end, for scripts:
-    // `coroutine.yield(info:DownloadIcon())`.
-    static engine::WaitUntil RunForScript(engine::Routine routine);
 };

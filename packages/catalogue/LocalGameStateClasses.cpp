@@ -10,6 +10,7 @@
 #include "engine/lua/ClassBuilder.h"
 #include "engine/lua/ClassList.h"
 #include "packages/catalogue/GamePictures.h"
+#include "packages/loading/RoutineExecutor.h"
 #include "packages/catalogue/LocalGameStateInfo.h"
 
 namespace {
@@ -93,8 +94,8 @@ void GameStateInfo::Bind(engine::lua::ClassBuilder<GameStateInfo>& c) {
     c.Method("GetGameState", &GameStateInfo::GetGameState);
     c.Method("SetGameState", &GameStateInfo::SetGameState);
     c.Method("GetIcon", &GameStateInfo::GetIcon);
-    c.Method("DownloadIcon", [](GameStateInfo& self) { return GamePictures::RunForScript(self.DownloadIcon()); });
-    c.Method("DownloadAdPic", [](GameStateInfo& self) { return GamePictures::RunForScript(self.DownloadAdPic()); });
+    c.Method("DownloadIcon", [](GameStateInfo& self) { return RoutineExecutor::RunForScript(self.DownloadIcon()); });
+    c.Method("DownloadAdPic", [](GameStateInfo& self) { return RoutineExecutor::RunForScript(self.DownloadAdPic()); });
 }
 
 void LocalGameStateInfo::Bind(engine::lua::ClassBuilder<LocalGameStateInfo>& c) {
@@ -126,7 +127,7 @@ void LocalGameStateInfo::Bind(engine::lua::ClassBuilder<LocalGameStateInfo>& c) 
     c.Method("GetAdPicTexture", [](LocalGameStateInfo& self, const std::string& gameName, int sortNo) {
         return self.GetAdPicTexture(gameName, sortNo);
     });
-    c.Method("DownloadBanner", [](LocalGameStateInfo& self) { return GamePictures::RunForScript(self.DownloadBanner()); });
+    c.Method("DownloadBanner", [](LocalGameStateInfo& self) { return RoutineExecutor::RunForScript(self.DownloadBanner()); });
 }
 
 void AddLocalGameStateClasses(engine::lua::ClassList& classes) {

@@ -95,11 +95,7 @@ void SummaryModel::Bind(engine::lua::ClassBuilder<SummaryModel>& c) {
     c.Method("DisabledThisInReview", &SummaryModel::DisabledThisInReview);
     // Starts the load on an object of its own and answers a wait for its end:
     // `coroutine.yield(SummaryModel.Load("mainapp"))`.
-    c.Static("Load", [](const std::string& mainAppName) {
-        auto done = std::make_shared<bool>(false);
-        RoutineExecutor::Create(Load(mainAppName), [done] { *done = true; });
-        return engine::WaitUntil{[done] { return *done; }};
-    });
+    c.Static("Load", [](const std::string& mainAppName) { return RoutineExecutor::RunForScript(Load(mainAppName)); });
 }
 
 void GamePath::Bind(engine::lua::ClassBuilder<GamePath>& c) {

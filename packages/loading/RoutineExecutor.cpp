@@ -1,5 +1,7 @@
 #include "packages/loading/RoutineExecutor.h"
 
+#include <memory>
+
 #include <vector>
 
 #include "engine/lua/ClassBuilder.h"
@@ -22,6 +24,12 @@ RoutineExecutor* RoutineExecutor::Create(engine::Routine routine, Callback callb
     RoutineExecutor* executor = New();
     executor->Do(std::move(routine), std::move(callback));
     return executor;
+}
+
+engine::WaitUntil RoutineExecutor::RunForScript(engine::Routine routine) {
+    auto done = std::make_shared<bool>(false);
+    Create(std::move(routine), [done] { *done = true; });
+    return engine::WaitUntil{[done] { return *done; }};
 }
 
 // At once rather than at the first update: a load that ends before then must not take the executor with it.

@@ -18,6 +18,9 @@ public:
 
     static RoutineExecutor* Create(std::shared_ptr<engine::AsyncOperation> ao, Callback callback);
     static RoutineExecutor* Create(engine::Routine routine, Callback callback);
+    // Runs routine on an executor of its own and answers a wait for its end, for scripts, which cannot hold a
+    // routine: `coroutine.yield(info:DownloadIcon())`.
+    static engine::WaitUntil RunForScript(engine::Routine routine);
     void Do(std::shared_ptr<engine::AsyncOperation> ao, Callback callback);
     void Do(engine::Routine routine, Callback callback);
 
