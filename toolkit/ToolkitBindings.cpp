@@ -18,6 +18,8 @@
 #include "toolkit/touch/ForwardEvent.h"
 #include "toolkit/touch/GameViewInputManager.h"
 #include "toolkit/touch/InputTool.h"
+#include "toolkit/touch/KXGestureProcessor.h"
+#include "toolkit/touch/MultiFingerGesture.h"
 #include "toolkit/touch/TouchEventTrigger.h"
 #include "toolkit/touch/UiEventDelegate.h"
 
@@ -31,7 +33,8 @@ void AddToolkitClasses(engine::lua::ClassList& classes) {
         .Add<InputTool>("InputTool")
         .Add<ColliderEventTriggerListener>("ColliderEventTriggerListener")
         .Add<GameViewInputManager>("GameViewInputManager")
-        .Add<GameViewInputManager::TouchEvent>("GameViewInputManager.TouchEvent");
+        .Add<GameViewInputManager::TouchEvent>("GameViewInputManager.TouchEvent")
+        .Add<MultiFingerGesture>("MultiFingerGesture");
     // screen
     classes.Add<EmptyForRaycast>("EmptyForRaycast").Add<SwitchObjectByLanguage>("SwitchObjectByLanguage");
 }
@@ -46,6 +49,8 @@ void RegisterToolkitTypes() {
         engine::ComponentRegistry::Register<ColliderEventTriggerListener>("ColliderEventTriggerListener");
         engine::ComponentRegistry::Register<ColliderEventChecker>("ColliderEventChecker");
         engine::ComponentRegistry::Register<GameViewInputManager>("GameViewInputManager");
+        engine::ComponentRegistry::Register<MultiFingerGesture>("MultiFingerGesture");
+        engine::ComponentRegistry::Register<KXGestureProcessor>("KXGestureProcessor");
         // screen
         engine::ComponentRegistry::Register<GameViewAnchor>("GameViewAnchor");
         engine::ComponentRegistry::Register<GameViewLayerScalar>("GameViewLayerScalar");
