@@ -4,12 +4,22 @@
 #include "engine/render/Camera.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneObject.h"
+#include "toolkit/screen/AdjustCameraSizeByReferenceResolution.h"
+#include "toolkit/screen/EmptyForRaycast.h"
+#include "toolkit/screen/GameViewAnchor.h"
+#include "toolkit/screen/GameViewLayerScalar.h"
+#include "toolkit/screen/SwitchObjectByLanguage.h"
+#include "toolkit/screen/SwitchPanels.h"
+#include "toolkit/screen/UiAnchor.h"
+#include "toolkit/screen/UiAnchorFitNotchScreen.h"
 #include "toolkit/touch/ColliderEventChecker.h"
 #include "toolkit/touch/ColliderEventTriggerListener.h"
 #include "toolkit/touch/EventTriggerListener.h"
 #include "toolkit/touch/ForwardEvent.h"
 #include "toolkit/touch/GameViewInputManager.h"
 #include "toolkit/touch/InputTool.h"
+#include "toolkit/touch/KXGestureProcessor.h"
+#include "toolkit/touch/MultiFingerGesture.h"
 #include "toolkit/touch/TouchEventTrigger.h"
 #include "toolkit/touch/UiEventDelegate.h"
 
@@ -23,7 +33,10 @@ void AddToolkitClasses(engine::lua::ClassList& classes) {
         .Add<InputTool>("InputTool")
         .Add<ColliderEventTriggerListener>("ColliderEventTriggerListener")
         .Add<GameViewInputManager>("GameViewInputManager")
-        .Add<GameViewInputManager::TouchEvent>("GameViewInputManager.TouchEvent");
+        .Add<GameViewInputManager::TouchEvent>("GameViewInputManager.TouchEvent")
+        .Add<MultiFingerGesture>("MultiFingerGesture");
+    // screen
+    classes.Add<EmptyForRaycast>("EmptyForRaycast").Add<SwitchObjectByLanguage>("SwitchObjectByLanguage");
 }
 
 void RegisterToolkitTypes() {
@@ -36,6 +49,17 @@ void RegisterToolkitTypes() {
         engine::ComponentRegistry::Register<ColliderEventTriggerListener>("ColliderEventTriggerListener");
         engine::ComponentRegistry::Register<ColliderEventChecker>("ColliderEventChecker");
         engine::ComponentRegistry::Register<GameViewInputManager>("GameViewInputManager");
+        engine::ComponentRegistry::Register<MultiFingerGesture>("MultiFingerGesture");
+        engine::ComponentRegistry::Register<KXGestureProcessor>("KXGestureProcessor");
+        // screen
+        engine::ComponentRegistry::Register<GameViewAnchor>("GameViewAnchor");
+        engine::ComponentRegistry::Register<GameViewLayerScalar>("GameViewLayerScalar");
+        engine::ComponentRegistry::Register<UiAnchor>("UiAnchor");
+        engine::ComponentRegistry::Register<UiAnchorFitNotchScreen>("UiAnchorFitNotchScreen");
+        engine::ComponentRegistry::Register<AdjustCameraSizeByReferenceResolution>("AdjustCameraSizeByReferenceResolution");
+        engine::ComponentRegistry::Register<EmptyForRaycast>("EmptyForRaycast");
+        engine::ComponentRegistry::Register<SwitchObjectByLanguage>("SwitchObjectByLanguage");
+        engine::ComponentRegistry::Register<SwitchPanels>("SwitchPanels");
         return true;
     }();
     (void)registered;
