@@ -5,6 +5,8 @@
 #include "shell/panels/BasePanel.h"
 #include "shell/panels/ClaimCoinManager.h"
 #include "shell/panels/ClaimCoinScript.h"
+#include "shell/panels/GameSettingManager.h"
+#include "shell/panels/GameSettingPanelScript.h"
 #include "shell/panels/IconTextButton.h"
 #include "shell/panels/LoadFromAlbumManager.h"
 #include "shell/panels/LoadFromAlbumScript.h"
@@ -30,6 +32,9 @@ void AddShellClasses(engine::lua::ClassList& classes) {
     classes.Add<ViewScreenPhotoManager>("ViewScreenPhotoManager");
     classes.Add<LoadFromAlbumScript>("LoadFromAlbumScript");
     classes.Add<LoadFromAlbumManager>("LoadFromAlbumManager");
+    // The settings panel and its factory.
+    classes.Add<GameSettingPanelScript>("GameSettingPanelScript");
+    classes.Add<GameSettingManager>("GameSettingManager");
 }
 
 void RegisterShellTypes() {
@@ -42,6 +47,7 @@ void RegisterShellTypes() {
         IconTextButton::RegisterType();
         ViewScreenPhotoScript::RegisterType();
         LoadFromAlbumScript::RegisterType();
+        GameSettingPanelScript::RegisterType();
         return true;
     }();
     (void)registered;
