@@ -5,6 +5,7 @@
 #include "shell/panels/BasePanel.h"
 #include "shell/panels/ClaimCoinManager.h"
 #include "shell/panels/ClaimCoinScript.h"
+#include "shell/panels/FiveStarRateScript.h"
 #include "shell/panels/GameSettingManager.h"
 #include "shell/panels/GameSettingPanelScript.h"
 #include "shell/panels/IconTextButton.h"
@@ -35,6 +36,8 @@ void AddShellClasses(engine::lua::ClassList& classes) {
     // The settings panel and its factory.
     classes.Add<GameSettingPanelScript>("GameSettingPanelScript");
     classes.Add<GameSettingManager>("GameSettingManager");
+    // The rate-us prompt.
+    classes.Add<FiveStarRateScript>("FiveStarRateScript");
 }
 
 void RegisterShellTypes() {
@@ -48,6 +51,7 @@ void RegisterShellTypes() {
         ViewScreenPhotoScript::RegisterType();
         LoadFromAlbumScript::RegisterType();
         GameSettingPanelScript::RegisterType();
+        FiveStarRateScript::RegisterType();
         return true;
     }();
     (void)registered;
