@@ -18,6 +18,8 @@
 #include "shell/panels/ViewScreenPhotoManager.h"
 #include "shell/panels/ViewScreenPhotoScript.h"
 #include "shell/widgets/AdvancedImage.h"
+#include "shell/widgets/FloatingImage.h"
+#include "shell/widgets/SafeAreaUi.h"
 
 void AddShellClasses(engine::lua::ClassList& classes) {
     // Panels: the base first, so that each panel names it as its base.
@@ -52,6 +54,9 @@ void RegisterShellTypes() {
         LoadFromAlbumScript::RegisterType();
         GameSettingPanelScript::RegisterType();
         FiveStarRateScript::RegisterType();
+        // UI behaviours placed in templates; scripts do not reach them.
+        engine::ComponentRegistry::Register<TAVRO::MODULE::FloatingImage>("FloatingImage");
+        engine::ComponentRegistry::Register<TAVRO::MODULE::SafeAreaUi>("SafeAreaUi");
         return true;
     }();
     (void)registered;
