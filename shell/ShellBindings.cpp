@@ -19,7 +19,9 @@
 #include "shell/panels/ViewScreenPhotoScript.h"
 #include "shell/widgets/AdvancedImage.h"
 #include "shell/widgets/FloatingImage.h"
+#include "shell/widgets/FocusInputFields.h"
 #include "shell/widgets/SafeAreaUi.h"
+#include "shell/widgets/SortLayerHelperScript.h"
 
 void AddShellClasses(engine::lua::ClassList& classes) {
     // Panels: the base first, so that each panel names it as its base.
@@ -57,6 +59,8 @@ void RegisterShellTypes() {
         // UI behaviours placed in templates; scripts do not reach them.
         engine::ComponentRegistry::Register<TAVRO::MODULE::FloatingImage>("FloatingImage");
         engine::ComponentRegistry::Register<TAVRO::MODULE::SafeAreaUi>("SafeAreaUi");
+        engine::ComponentRegistry::Register<TAVRO::MODULE::SortLayerHelperScript>("SortLayerHelperScript");
+        engine::ComponentRegistry::Register<FocusInputFields>("FocusInputFields");
         return true;
     }();
     (void)registered;

@@ -11,8 +11,14 @@
 #include "engine/setup/EngineSetup.h"
 #include "engine/ui/EventData.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/SortingLayer.h"
 #include "shell/widgets/FloatingImage.h"
+#include "shell/widgets/FocusInputFields.h"
 #include "shell/widgets/SafeAreaUi.h"
+#include "shell/widgets/SortLayerHelperScript.h"
 #include "tests/support/LogCapture.h"
 
 namespace {
@@ -20,6 +26,7 @@ namespace {
 using namespace engine;
 using TAVRO::MODULE::FloatingImage;
 using TAVRO::MODULE::SafeAreaUi;
+using TAVRO::MODULE::SortLayerHelperScript;
 
 class UiBehavioursTest : public ::testing::Test {
 protected:
@@ -173,6 +180,60 @@ TEST_F(UiBehavioursTest, IsIphoneXSeriesAboveTheRatio) {
         Screen::SetResolution(row.width, row.height);
         EXPECT_EQ(SafeAreaUi::IsIphoneXSeries(), row.isLong) << row.width << " x " << row.height;
     }
+}
+
+TEST_F(UiBehavioursTest, SortLayersApplyToCollectedRenderersOnly) {
+    SortingLayer::Add("Front");
+    SceneObject* root = SceneObject::Create("Root");
+    auto* own = root->AddComponent<MeshRenderer>();
+    SceneObject* child = SceneObject::Create("Child");
+    child->SetParent(root, false);
+    auto* below = child->AddComponent<MeshRenderer>();
+    SceneObject* hidden = SceneObject::Create("Hidden");
+    hidden->SetParent(root, false);
+    auto* off = hidden->AddComponent<MeshRenderer>();
+    hidden->SetActive(false);
+    auto* helper = root->AddComponent<SortLayerHelperScript>();
+
+    // Not collected yet: a new order applies nothing.
+    helper->SetLayerValue(7);
+    EXPECT_EQ(own->sortingOrder, 0);
+    EXPECT_EQ(below->sortingOrder, 0);
+    // A new layer name collects the active renderers and applies both.
+    helper->SetLayerName("Front");
+    for (Renderer* r : {static_cast<Renderer*>(own), static_cast<Renderer*>(below)}) {
+        EXPECT_EQ(r->sortingLayerName(), "Front");
+        EXPECT_EQ(r->sortingOrder, 7);
+    }
+    EXPECT_EQ(off->sortingOrder, 0);
+    EXPECT_EQ(helper->renderers.size(), 2u);
+    helper->SetLayerValue(3);
+    EXPECT_EQ(below->sortingOrder, 3);
+
+    // autoSet collects and applies as the object wakes.
+    SceneObject* other = SceneObject::Create("Other");
+    other->SetActive(false);
+    auto* r = other->AddComponent<MeshRenderer>();
+    auto* auto_ = other->AddComponent<SortLayerHelperScript>();
+    auto_->autoSet = true;
+    auto_->SetLayerValue(5);
+    EXPECT_EQ(r->sortingOrder, 0);
+    other->SetActive(true);
+    Frames(1);
+    EXPECT_EQ(r->sortingOrder, 5);
+}
+
+TEST_F(UiBehavioursTest, AnInputFieldIsEmptiedWhenSelected) {
+    SceneObject* es = SceneObject::Create("EventSystem");
+    auto* events = es->AddComponent<EventSystem>();
+    SceneObject* o = SceneObject::Create("Field");
+    o->AddComponent<RectTransform>();
+    auto* field = o->AddComponent<InputField>();
+    o->AddComponent<FocusInputFields>();
+    Frames(1);
+    field->SetText("old name");
+    events->SetSelectedGameObject(o);
+    EXPECT_EQ(field->text(), "");
 }
 
 } // namespace
