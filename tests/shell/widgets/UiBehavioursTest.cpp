@@ -161,6 +161,37 @@ TEST_F(UiBehavioursTest, TheSafeAreaInsetsLongScreensAndFitsTheAnchors) {
     }
 }
 
+TEST_F(UiBehavioursTest, TheSimulatedDeviceCountsOnlyInsideTheEditor) {
+    struct Row {
+        bool editor;
+        SafeAreaUi::SimDevice sim;
+        int width, height;
+        Rect expected;
+    };
+    const Row rows[] = {
+        {false, SafeAreaUi::SimDevice::iPhoneX, 1125, 2436, Rect(0, 100, 1125, 2236)},
+        {true, SafeAreaUi::SimDevice::None, 1125, 2436, Rect(0, 100, 1125, 2236)},
+        {true, SafeAreaUi::SimDevice::iPhoneX, 1125, 2436, Rect(0, 0.04187192f * 2436, 1125, 0.9039409f * 2436)},
+        {true, SafeAreaUi::SimDevice::iPhoneXsMax, 2688, 1242,
+         Rect(0.04910714f * 2688, 0.050724637f * 1242, 0.90178573f * 2688, 0.9492754f * 1242)},
+    };
+    for (const Row& row : rows) {
+        rt.app().isEditor = row.editor;
+        Screen::SetResolution(row.width, row.height);
+        SceneObject* o = SceneObject::Create("Panel");
+        o->AddComponent<RectTransform>();
+        auto* safe = o->AddComponent<SafeAreaUi>();
+        safe->Sim = row.sim;
+        const Rect area = safe->GetSafeArea();
+        EXPECT_NEAR(area.x, row.expected.x, 1e-3);
+        EXPECT_NEAR(area.y, row.expected.y, 1e-3);
+        EXPECT_NEAR(area.width, row.expected.width, 1e-3);
+        EXPECT_NEAR(area.height, row.expected.height, 1e-3);
+        Object::Destroy(o);
+    }
+    rt.app().isEditor = false;
+}
+
 TEST_F(UiBehavioursTest, ASafeAreaWithoutARectangleLogsAndDestroysItsObject) {
     SceneObject* o = SceneObject::Create("Plain");
     Ref<SceneObject> kept(o);
