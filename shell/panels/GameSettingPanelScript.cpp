@@ -107,7 +107,7 @@ void GameSettingPanelScript::BindChild(SceneObject* child) {
 
 void GameSettingPanelScript::RegisterTaps() {
     Ref<GameSettingPanelScript> self(this);
-    auto on = [this, self](Ref<Image>& button, auto action, bool closes) {
+    auto on = [self](Ref<Image>& button, auto action, bool closes) {
         if (!button) return;
         Extensions::OnUpClick(button->gameObject(), [self, action, closes](SceneObject* go, engine::PointerEventData&) {
             GameSettingPanelScript* panel = self.Get();
