@@ -5,6 +5,9 @@
 #include "shell/panels/BasePanel.h"
 #include "shell/panels/ClaimCoinManager.h"
 #include "shell/panels/ClaimCoinScript.h"
+#include "shell/panels/FiveStarRateScript.h"
+#include "shell/panels/GameSettingManager.h"
+#include "shell/panels/GameSettingPanelScript.h"
 #include "shell/panels/IconTextButton.h"
 #include "shell/panels/LoadFromAlbumManager.h"
 #include "shell/panels/LoadFromAlbumScript.h"
@@ -15,6 +18,10 @@
 #include "shell/panels/ViewScreenPhotoManager.h"
 #include "shell/panels/ViewScreenPhotoScript.h"
 #include "shell/widgets/AdvancedImage.h"
+#include "shell/widgets/FloatingImage.h"
+#include "shell/widgets/FocusInputFields.h"
+#include "shell/widgets/SafeAreaUi.h"
+#include "shell/widgets/SortLayerHelperScript.h"
 
 void AddShellClasses(engine::lua::ClassList& classes) {
     // Panels: the base first, so that each panel names it as its base.
@@ -30,6 +37,11 @@ void AddShellClasses(engine::lua::ClassList& classes) {
     classes.Add<ViewScreenPhotoManager>("ViewScreenPhotoManager");
     classes.Add<LoadFromAlbumScript>("LoadFromAlbumScript");
     classes.Add<LoadFromAlbumManager>("LoadFromAlbumManager");
+    // The settings panel and its factory.
+    classes.Add<GameSettingPanelScript>("GameSettingPanelScript");
+    classes.Add<GameSettingManager>("GameSettingManager");
+    // The rate-us prompt.
+    classes.Add<FiveStarRateScript>("FiveStarRateScript");
 }
 
 void RegisterShellTypes() {
@@ -42,6 +54,13 @@ void RegisterShellTypes() {
         IconTextButton::RegisterType();
         ViewScreenPhotoScript::RegisterType();
         LoadFromAlbumScript::RegisterType();
+        GameSettingPanelScript::RegisterType();
+        FiveStarRateScript::RegisterType();
+        // UI behaviours placed in templates; scripts do not reach them.
+        engine::ComponentRegistry::Register<TAVRO::MODULE::FloatingImage>("FloatingImage");
+        engine::ComponentRegistry::Register<TAVRO::MODULE::SafeAreaUi>("SafeAreaUi");
+        engine::ComponentRegistry::Register<TAVRO::MODULE::SortLayerHelperScript>("SortLayerHelperScript");
+        engine::ComponentRegistry::Register<FocusInputFields>("FocusInputFields");
         return true;
     }();
     (void)registered;
