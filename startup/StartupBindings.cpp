@@ -21,6 +21,8 @@
 #include "startup/devtools/Daddy.h"
 #include "startup/devtools/FPSCounter.h"
 #include "startup/devtools/TextMover.h"
+// Start-up sequence
+#include "startup/boot/StaticSplash.h"
 
 void AddStartupClasses(engine::lua::ClassList& classes) {
     classes.Add<LuaManager>("LuaManager");
@@ -45,6 +47,8 @@ void AddStartupClasses(engine::lua::ClassList& classes) {
     classes.Add<LuaExtensions>("LuaExtensions");
     // On-screen log windows
     classes.Add<ConsoleLogWindow>("ConsoleLogWindow");
+    // Start-up sequence
+    classes.Add<StaticSplash>("StaticSplash");
 }
 
 void RegisterStartupTypes() {
@@ -64,6 +68,8 @@ void RegisterStartupTypes() {
         Daddy::RegisterType();
         FPSCounter::RegisterType();
         TextMover::RegisterType();
+        // Start-up sequence
+        StaticSplash::RegisterType();
         return true;
     }();
     (void)registered;
