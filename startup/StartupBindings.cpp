@@ -22,6 +22,8 @@
 #include "startup/devtools/FPSCounter.h"
 #include "startup/devtools/TextMover.h"
 // Start-up sequence
+#include "startup/boot/GameCommonManager.h"
+#include "startup/boot/GameManager.h"
 #include "startup/boot/StaticSplash.h"
 
 void AddStartupClasses(engine::lua::ClassList& classes) {
@@ -49,6 +51,8 @@ void AddStartupClasses(engine::lua::ClassList& classes) {
     classes.Add<ConsoleLogWindow>("ConsoleLogWindow");
     // Start-up sequence
     classes.Add<StaticSplash>("StaticSplash");
+    classes.Add<GameManager>("GameManager");
+    classes.Add<GameCommonManager>("GameCommonManager");
 }
 
 void RegisterStartupTypes() {
@@ -70,6 +74,8 @@ void RegisterStartupTypes() {
         TextMover::RegisterType();
         // Start-up sequence
         StaticSplash::RegisterType();
+        GameManager::RegisterType();
+        GameCommonManager::RegisterType();
         return true;
     }();
     (void)registered;
