@@ -10,6 +10,7 @@
 #include "engine/assets/Texture2D.h"
 #include "engine/render/Camera.h"
 #include "engine/runtime/Runtime.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 #include "startup/boot/StaticSplash.h"
@@ -95,6 +96,7 @@ TEST_P(StaticSplashPictureTest, PicksThePictureAndCoversTheView) {
     engine::SceneObject* object = splash->gameObject();
     EXPECT_EQ(object->name, "__StaticSplash__");
     EXPECT_EQ(object->transform()->position().x, 1000);
+    EXPECT_EQ(object->scene(), rt->Scenes().persistentScene()); // kept across scene loads
     auto* camera = object->GetComponent<engine::Camera>();
     ASSERT_NE(camera, nullptr);
     EXPECT_EQ(camera->depth(), 99);
