@@ -23,6 +23,7 @@
 #include "startup/devtools/TextMover.h"
 // Start-up sequence
 #include "startup/boot/GameCommonManager.h"
+#include "startup/boot/GameLaunch.h"
 #include "startup/boot/GameManager.h"
 #include "startup/boot/StaticSplash.h"
 
@@ -76,6 +77,7 @@ void RegisterStartupTypes() {
         StaticSplash::RegisterType();
         GameManager::RegisterType();
         GameCommonManager::RegisterType();
+        GameLaunch::RegisterType();
         return true;
     }();
     (void)registered;
