@@ -21,6 +21,11 @@
 #include "startup/devtools/Daddy.h"
 #include "startup/devtools/FPSCounter.h"
 #include "startup/devtools/TextMover.h"
+// Start-up sequence
+#include "startup/boot/GameCommonManager.h"
+#include "startup/boot/GameLaunch.h"
+#include "startup/boot/GameManager.h"
+#include "startup/boot/StaticSplash.h"
 
 void AddStartupClasses(engine::lua::ClassList& classes) {
     classes.Add<LuaManager>("LuaManager");
@@ -45,6 +50,10 @@ void AddStartupClasses(engine::lua::ClassList& classes) {
     classes.Add<LuaExtensions>("LuaExtensions");
     // On-screen log windows
     classes.Add<ConsoleLogWindow>("ConsoleLogWindow");
+    // Start-up sequence
+    classes.Add<StaticSplash>("StaticSplash");
+    classes.Add<GameManager>("GameManager");
+    classes.Add<GameCommonManager>("GameCommonManager");
 }
 
 void RegisterStartupTypes() {
@@ -64,6 +73,11 @@ void RegisterStartupTypes() {
         Daddy::RegisterType();
         FPSCounter::RegisterType();
         TextMover::RegisterType();
+        // Start-up sequence
+        StaticSplash::RegisterType();
+        GameManager::RegisterType();
+        GameCommonManager::RegisterType();
+        GameLaunch::RegisterType();
         return true;
     }();
     (void)registered;
