@@ -526,4 +526,9 @@ void TestServer::Write(const TestReply& reply, const TestFault& fault, bool head
 // Debian's compiled cpp-httplib is not instrumented, so the sanitizer cannot see the synchronisation inside it
 // and reports its own internal memory traffic between its worker threads. Only calls that the library itself
 // makes into intercepted functions are ignored; code of ours that it calls (request handlers) stays checked.
-extern "C" const char* __tsan_default_suppressions() { return "called_from_lib:libcpp-httplib.so\n"; }
+// libstdc++'s std::ctype<char>::narrow fills a per-locale cache without a lock: threads that compile their
+// first regular expressions at once (a server's routes, a client's) write the same byte, a known benign race.
+extern "C" const char* __tsan_default_suppressions() {
+    return "called_from_lib:libcpp-httplib.so\n"
+           "race:std::ctype<char>::narrow\n";
+}
