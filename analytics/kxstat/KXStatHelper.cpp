@@ -121,15 +121,25 @@ void KXStatHelper::TrackEnter_Product_Details_Page(const Parameters& parameters)
     TrackQVEvent(type, type, parameters);
 }
 
+namespace {
+
+// The fields both record kinds open with, asked of the tracker in this order.
+template <class Record>
+void FillDeviceFields(KXStatHelper& tracker, const std::string& appId, Record& r) {
+    r.udid = ZNUtils::GetDeviceUID();
+    r.appId = appId;
+    r.deviceType = tracker.GetDeviceType();
+    r.channel = tracker.GetChannel();
+    r.version = engine::Application::version();
+    r.confVersion = tracker.GetConfVersion();
+}
+
+} // namespace
+
 KXStateData_BaseData KXStatHelper::ParseData(const std::string& actionType, const std::string& name,
                                              const Parameters& parameters) {
     KXStateData_BaseData r;
-    r.udid = ZNUtils::GetDeviceUID();
-    r.appId = mAppId;
-    r.deviceType = GetDeviceType();
-    r.channel = GetChannel();
-    r.version = engine::Application::version();
-    r.confVersion = GetConfVersion();
+    FillDeviceFields(*this, mAppId, r);
     r.actionType = actionType;
     r.actionSource = GetActionSource(actionType);
     r.deviceModel = GetDeviceModel();
@@ -147,12 +157,7 @@ KXStateData_ADSData KXStatHelper::ParseADSData(ADSActionType actionType, ADSShow
                                                const std::string& adSource, const std::string& pictureID,
                                                const std::string& videoId, const std::string& adLocation) {
     KXStateData_ADSData r;
-    r.udid = ZNUtils::GetDeviceUID();
-    r.appId = mAppId;
-    r.deviceType = GetDeviceType();
-    r.channel = GetChannel();
-    r.version = engine::Application::version();
-    r.confVersion = GetConfVersion();
+    FillDeviceFields(*this, mAppId, r);
     r.actionType = ToText(actionType);
     r.adSource = adSource;
     r.adShowType = ToText(adsType);
