@@ -4,6 +4,7 @@
 #include "engine/render/Camera.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneObject.h"
+#include "toolkit/effects/KXCuttingTool.h"
 #include "toolkit/screen/AdjustCameraSizeByReferenceResolution.h"
 #include "toolkit/screen/EmptyForRaycast.h"
 #include "toolkit/screen/GameViewAnchor.h"
@@ -60,6 +61,8 @@ void RegisterToolkitTypes() {
         engine::ComponentRegistry::Register<EmptyForRaycast>("EmptyForRaycast");
         engine::ComponentRegistry::Register<SwitchObjectByLanguage>("SwitchObjectByLanguage");
         engine::ComponentRegistry::Register<SwitchPanels>("SwitchPanels");
+        // effects: mesh cutting and jelly
+        engine::ComponentRegistry::Register<KXCuttingTool>("KXCuttingTool");
         return true;
     }();
     (void)registered;
