@@ -632,7 +632,26 @@ void PhysicsWorld3D::SyncTransforms() {
 
 // ---- step ----
 
-void PhysicsWorld3D::ApplySprings(float) {
+// The springs are solved together as implicit (backward Euler) soft constraints, by a few rounds of sequential
+// impulses: each spring's impulse is the one it gives at the end of the step, the bodies' gravity and pending forces
+// counted in, so resting lengths stay those of the force law. An explicit force would blow up on light bodies
+// pulled at a lever (a small sphere's tiny inertia turns a moderate spring into a stiffness no fixed step can
+// follow), and several springs on one body need the rounds to agree.
+void PhysicsWorld3D::ApplySprings(float dt) {
+    struct Row {
+        btRigidBody* a;
+        btRigidBody* b; // null for a fixed world point
+        btVector3 n, ra, rb;
+        float stretch, drift, soft, k, w, impulse;
+    };
+    std::vector<Row> rows;
+    auto inverseMass = [](const btRigidBody* body, const btVector3& r, const btVector3& n) {
+        return body->getInvMass() + (body->getInvInertiaTensorWorld() * r.cross(n)).cross(r).dot(n);
+    };
+    auto drift = [](const btRigidBody* body) {
+        return body->getInvMass() > 0.0f ? body->getGravity() + body->getTotalForce() * body->getInvMass()
+                                         : btVector3(0, 0, 0);
+    };
     for (auto* j : m_joints) {
         auto* s = dynamic_cast<SpringJoint*>(j);
         if (!s) continue;
@@ -646,19 +665,39 @@ void PhysicsWorld3D::ApplySprings(float) {
         float dist = d.Magnitude();
         float lo = std::min(s->minDistance, s->maxDistance), hi = std::max(s->minDistance, s->maxDistance);
         float excess = dist > hi ? dist - hi : (dist < lo ? dist - lo : 0.0f);
-        if (excess == 0.0f || dist < 1e-6f || !std::isfinite(excess)) continue;
-        Vector3 dir = d / dist;
-        Vector3 va = own->GetPointVelocity(a);
-        Vector3 vb = other ? other->GetPointVelocity(b) : Vector3::zero;
-        float along = Vector3::Dot(vb - va, dir);
-        Vector3 force = dir * (s->spring * excess + s->damper * along);
-        if (!Finite(force)) continue;
-        own->m_body->applyForce(BT(force), BT(a - own->worldCenterOfMass()));
-        own->m_body->activate(true);
-        if (other) {
-            other->m_body->applyForce(BT(-force), BT(b - other->worldCenterOfMass()));
-            other->m_body->activate(true);
+        float k = std::max(0.0f, s->spring), c = std::max(0.0f, s->damper);
+        if (excess == 0.0f || dist < 1e-6f || !std::isfinite(excess) || !(k + c > 0.0f)) continue;
+        Row r;
+        r.a = own->m_body;
+        r.b = other ? other->m_body : nullptr;
+        r.n = BT(d / dist);
+        r.ra = BT(a - own->worldCenterOfMass());
+        r.rb = other ? BT(b - other->worldCenterOfMass()) : btVector3(0, 0, 0);
+        r.stretch = excess;
+        // How the stretch rate would change over the step without any spring.
+        r.drift = dt * ((r.b ? drift(r.b) : btVector3(0, 0, 0)) - drift(r.a)).dot(r.n);
+        r.soft = c + k * dt;
+        r.k = k;
+        r.w = inverseMass(r.a, r.ra, r.n) + (r.b ? inverseMass(r.b, r.rb, r.n) : 0.0f);
+        r.impulse = 0.0f;
+        rows.push_back(r);
+    }
+    constexpr int ROUNDS = 8;
+    for (int round = 0; round < ROUNDS; ++round) {
+        for (Row& r : rows) {
+            btVector3 va = r.a->getVelocityInLocalPoint(r.ra);
+            btVector3 vb = r.b ? r.b->getVelocityInLocalPoint(r.rb) : btVector3(0, 0, 0);
+            float rate = (vb - va).dot(r.n) + r.drift;
+            float step = (dt * (r.k * r.stretch + r.soft * rate) - r.impulse) / (1.0f + r.w * dt * r.soft);
+            if (!std::isfinite(step)) continue;
+            r.impulse += step;
+            r.a->applyImpulse(r.n * step, r.ra);
+            if (r.b) r.b->applyImpulse(-r.n * step, r.rb);
         }
+    }
+    for (Row& r : rows) {
+        r.a->activate(true);
+        if (r.b) r.b->activate(true);
     }
 }
 
