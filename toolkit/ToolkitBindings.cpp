@@ -5,6 +5,7 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneObject.h"
 #include "toolkit/effects/KXCuttingTool.h"
+#include "toolkit/effects/KXJellyObject.h"
 #include "toolkit/screen/AdjustCameraSizeByReferenceResolution.h"
 #include "toolkit/screen/EmptyForRaycast.h"
 #include "toolkit/screen/GameViewAnchor.h"
@@ -63,6 +64,7 @@ void RegisterToolkitTypes() {
         engine::ComponentRegistry::Register<SwitchPanels>("SwitchPanels");
         // effects: mesh cutting and jelly
         engine::ComponentRegistry::Register<KXCuttingTool>("KXCuttingTool");
+        engine::ComponentRegistry::Register<KXJellyObject>("KXJellyObject");
         return true;
     }();
     (void)registered;
