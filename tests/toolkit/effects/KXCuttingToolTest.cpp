@@ -219,6 +219,51 @@ INSTANTIATE_TEST_SUITE_P(Parts, CuttingToolMissing,
                                            MissingCase{"NoMeshCollider", true, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// ---- cutting from game code inside the frame
+
+// Cuts its target once, in its own Update.
+class Slicer : public Component {
+public:
+    Ref<KXCuttingTool> target;
+    Ref<SceneObject> pieces[2];
+    void Update() override {
+        KXCuttingTool* tool = target.Get();
+        if (!tool || tool->IsLocked()) return;
+        target.Reset();
+        SceneObject *a = nullptr, *b = nullptr;
+        tool->Cut(Plane(Vector3::up, Vector3(0, 0.1f, 0)), a, b);
+        pieces[0] = a;
+        pieces[1] = b;
+    }
+};
+
+TEST_F(CuttingToolTest, ACutWithinTheFrameFromAnotherObjectOrTheSameOne) {
+    for (bool sameObject : {false, true}) {
+        SCOPED_TRACE(sameObject);
+        KXCuttingTool* tool = Block("Block", Vector3::zero);
+        SceneObject* host = sameObject ? tool->gameObject() : SceneObject::Create("Slicer");
+        auto* slicer = host->AddComponent<Slicer>();
+        slicer->target = tool;
+        Ref<Slicer> alive(slicer);
+        Ref<SceneObject> original(tool->gameObject());
+        RunFor(0.1f);
+        // A slicer on the cut object goes with it, within its own Update.
+        EXPECT_EQ(alive.IsNull(), sameObject);
+        auto tools = SceneObject::FindObjectsOfType<KXCuttingTool>();
+        ASSERT_EQ(tools.size(), 2u);
+        Ref<SceneObject> first(tools[0]->gameObject()), second(tools[1]->gameObject());
+        if (!sameObject) {
+            EXPECT_EQ(slicer->pieces[0], first);
+            EXPECT_EQ(slicer->pieces[1], second);
+        }
+        EXPECT_TRUE(original.IsNull());
+        ASSERT_FALSE(first.IsNull());
+        ASSERT_FALSE(second.IsNull());
+        EXPECT_FALSE(first->GetComponent<KXCuttingTool>()->IsLocked());
+        for (auto* t : SceneObject::FindObjectsOfType<KXCuttingTool>()) Object::DestroyImmediate(t->gameObject());
+    }
+}
+
 // ---- pieces of pieces
 
 TEST_F(CuttingToolTest, AHeavierPieceCanBeCutAgainAndALightOneNot) {
