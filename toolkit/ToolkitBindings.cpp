@@ -4,6 +4,9 @@
 #include "engine/render/Camera.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneObject.h"
+#include "toolkit/effects/KXSurfaceKernels.h"
+#include "toolkit/effects/KXSpriteSheet.h"
+#include "toolkit/effects/Water.h"
 #include "toolkit/screen/AdjustCameraSizeByReferenceResolution.h"
 #include "toolkit/screen/EmptyForRaycast.h"
 #include "toolkit/screen/GameViewAnchor.h"
@@ -60,6 +63,10 @@ void RegisterToolkitTypes() {
         engine::ComponentRegistry::Register<EmptyForRaycast>("EmptyForRaycast");
         engine::ComponentRegistry::Register<SwitchObjectByLanguage>("SwitchObjectByLanguage");
         engine::ComponentRegistry::Register<SwitchPanels>("SwitchPanels");
+        // surface effects and their drawing kernels
+        engine::ComponentRegistry::Register<KXSpriteSheet>("KXSpriteSheet");
+        engine::ComponentRegistry::Register<Water>("Water");
+        KXSurfaceKernels::Register();
         return true;
     }();
     (void)registered;
