@@ -4,6 +4,7 @@
 #include "engine/render/Camera.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneObject.h"
+#include "toolkit/effects/KXFluidWave.h"
 #include "toolkit/effects/KXSurfaceKernels.h"
 #include "toolkit/effects/KXSpriteSheet.h"
 #include "toolkit/effects/Water.h"
@@ -66,6 +67,7 @@ void RegisterToolkitTypes() {
         // surface effects and their drawing kernels
         engine::ComponentRegistry::Register<KXSpriteSheet>("KXSpriteSheet");
         engine::ComponentRegistry::Register<Water>("Water");
+        engine::ComponentRegistry::Register<KXFluidWave>("KXFluidWave");
         KXSurfaceKernels::Register();
         return true;
     }();
