@@ -8,6 +8,8 @@
 #include "toolkit/effects/KXSurfaceKernels.h"
 #include "toolkit/effects/KXSpriteSheet.h"
 #include "toolkit/effects/Water.h"
+#include "toolkit/paint/KXScratch.h"
+#include "toolkit/paint/KXScratchKernel.h"
 #include "toolkit/screen/AdjustCameraSizeByReferenceResolution.h"
 #include "toolkit/screen/EmptyForRaycast.h"
 #include "toolkit/screen/GameViewAnchor.h"
@@ -69,6 +71,9 @@ void RegisterToolkitTypes() {
         engine::ComponentRegistry::Register<Water>("Water");
         engine::ComponentRegistry::Register<KXFluidWave>("KXFluidWave");
         KXSurfaceKernels::Register();
+        // paint
+        engine::ComponentRegistry::Register<KXScratch>("KXScratch");
+        KXScratchKernel::Register();
         return true;
     }();
     (void)registered;
