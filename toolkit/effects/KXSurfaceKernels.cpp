@@ -12,8 +12,6 @@ using engine::ShaderFragment;
 
 namespace {
 
-Color FluidWave(const ShaderFragment& f) { return engine::Blend::SourceOver(f.vertexColor * f.materialColor, f.destination); }
-
 Color WaterSurface(const ShaderFragment& f) {
     // The refraction picture covers the camera's picture: the fragment's place there is its texture point.
     engine::Vector2 at = f.uv;
@@ -32,7 +30,7 @@ Color WaterSurface(const ShaderFragment& f) {
 } // namespace
 
 void KXSurfaceKernels::Register() {
-    engine::ShaderKernelRegistry::Register(FLUID_WAVE, FluidWave);
+    engine::ShaderKernelRegistry::Register(FLUID_WAVE, engine::ShaderKernelKind::Colored);
     engine::ShaderKernelRegistry::Register(WATER, WaterSurface);
 }
 

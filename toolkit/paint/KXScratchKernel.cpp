@@ -1,10 +1,7 @@
 #include "toolkit/paint/KXScratchKernel.h"
 
-#include "engine/render/Blend.h"
 #include "engine/render/ShaderKernelRegistry.h"
 
-void KXScratchKernel::Register() {
-    engine::ShaderKernelRegistry::Register(SHADER, [](const engine::ShaderFragment& f) {
-        return engine::Blend::SourceOver(f.vertexColor, f.destination);
-    });
-}
+// Vertex colour times the material colour (white: the trails' material sets none) over the target, in the
+// rasteriser's own loop.
+void KXScratchKernel::Register() { engine::ShaderKernelRegistry::Register(SHADER, engine::ShaderKernelKind::Colored); }
