@@ -6,6 +6,12 @@
 #include "engine/scene/SceneObject.h"
 #include "toolkit/effects/KXCuttingTool.h"
 #include "toolkit/effects/KXJellyObject.h"
+#include "toolkit/effects/KXFluidWave.h"
+#include "toolkit/effects/KXSurfaceKernels.h"
+#include "toolkit/effects/KXSpriteSheet.h"
+#include "toolkit/effects/Water.h"
+#include "toolkit/paint/KXScratch.h"
+#include "toolkit/paint/KXScratchKernel.h"
 #include "toolkit/screen/AdjustCameraSizeByReferenceResolution.h"
 #include "toolkit/screen/EmptyForRaycast.h"
 #include "toolkit/screen/GameViewAnchor.h"
@@ -65,6 +71,14 @@ void RegisterToolkitTypes() {
         // effects: mesh cutting and jelly
         engine::ComponentRegistry::Register<KXCuttingTool>("KXCuttingTool");
         engine::ComponentRegistry::Register<KXJellyObject>("KXJellyObject");
+        // surface effects and their drawing kernels
+        engine::ComponentRegistry::Register<KXSpriteSheet>("KXSpriteSheet");
+        engine::ComponentRegistry::Register<Water>("Water");
+        engine::ComponentRegistry::Register<KXFluidWave>("KXFluidWave");
+        KXSurfaceKernels::Register();
+        // paint
+        engine::ComponentRegistry::Register<KXScratch>("KXScratch");
+        KXScratchKernel::Register();
         return true;
     }();
     (void)registered;

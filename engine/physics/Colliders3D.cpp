@@ -71,12 +71,20 @@ float BoxCollider::Volume() const {
 
 bool BoxCollider::RaycastWorld(const Vector3& o, const Vector3& d, float maxDistance, RaycastHit& hit, bool) const {
     Vector3 h = WorldHalfExtents();
-    if (!(h.x > 0.0f && h.y > 0.0f && h.z > 0.0f)) return false; // a flat box is no solid
+    // A box flat along one axis is a rectangle that rays hit (a plane target for pointer rays); flatter is nothing.
+    const int flat = (h.x == 0.0f) + (h.y == 0.0f) + (h.z == 0.0f);
+    if (!(h.x >= 0.0f && h.y >= 0.0f && h.z >= 0.0f) || flat > 1) return false;
     Quaternion q;
     Vector3 c = CenterFrame(this, center, q);
     float t = 0.0f;
     Vector3 n;
     if (!Geometry3D::RayBox(o, d, c, q, WorldHalfExtents(), t, n) || t > maxDistance) return false;
+    if (flat == 1) {
+        // Through the rectangle's face only: a ray along its plane grazes no surface.
+        Vector3 axis;
+        axis[h.x == 0.0f ? 0 : h.y == 0.0f ? 1 : 2] = 1.0f;
+        if (std::fabs(Vector3::Dot(n, q * axis)) < 0.5f) return false;
+    }
     hit.distance = t;
     hit.point = o + d * t;
     hit.normal = n;

@@ -22,6 +22,8 @@ public:
 
     // Replaces a kernel of the same name; an empty function is ignored.
     static void Register(const std::string& shaderName, ShaderKernelFunction kernel);
+    // A shader that draws as one of the built-in kinds, run in the rasteriser's own loop; Custom is ignored.
+    static void Register(const std::string& shaderName, ShaderKernelKind kind);
     static void Unregister(const std::string& shaderName);
     static bool Has(const std::string& shaderName);
     static std::vector<std::string> Names();

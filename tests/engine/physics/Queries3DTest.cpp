@@ -202,7 +202,7 @@ TEST_F(PhysicsTest, MeshRaysNameTheTriangleAndSkipBackFaces) {
 
 TEST_F(PhysicsTest, DegenerateInputAnswersNothing) {
     auto* box = Make("box")->AddComponent<BoxCollider>();
-    box->size = Vector3(0, 1, 1);
+    box->size = Vector3(0, 0, 1);
     EXPECT_FALSE(Physics::Raycast(Vector3(-5, 0, 0), Vector3::right));
     box->size = Vector3(1, 1, 1);
     EXPECT_FALSE(Physics::Raycast(Vector3(-5, 0, 0), Vector3::zero));
