@@ -18,6 +18,7 @@
 #include "toolkit/touch/ForwardEvent.h"
 #include "toolkit/touch/GameViewInputManager.h"
 #include "toolkit/touch/InputTool.h"
+#include "toolkit/touch/KXCameraMoveZoom.h"
 #include "toolkit/touch/KXGestureProcessor.h"
 #include "toolkit/touch/MultiFingerGesture.h"
 #include "toolkit/touch/TouchEventTrigger.h"
@@ -51,6 +52,7 @@ void RegisterToolkitTypes() {
         engine::ComponentRegistry::Register<GameViewInputManager>("GameViewInputManager");
         engine::ComponentRegistry::Register<MultiFingerGesture>("MultiFingerGesture");
         engine::ComponentRegistry::Register<KXGestureProcessor>("KXGestureProcessor");
+        engine::ComponentRegistry::Register<KXCameraMoveZoom>("KXCameraMoveZoom");
         // screen
         engine::ComponentRegistry::Register<GameViewAnchor>("GameViewAnchor");
         engine::ComponentRegistry::Register<GameViewLayerScalar>("GameViewLayerScalar");
