@@ -5,6 +5,7 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneObject.h"
 #include "toolkit/screen/AdjustCameraSizeByReferenceResolution.h"
+#include "toolkit/screen/AtlasImage.h"
 #include "toolkit/screen/EmptyForRaycast.h"
 #include "toolkit/screen/GameViewAnchor.h"
 #include "toolkit/screen/GameViewLayerScalar.h"
@@ -62,6 +63,7 @@ void RegisterToolkitTypes() {
         engine::ComponentRegistry::Register<EmptyForRaycast>("EmptyForRaycast");
         engine::ComponentRegistry::Register<SwitchObjectByLanguage>("SwitchObjectByLanguage");
         engine::ComponentRegistry::Register<SwitchPanels>("SwitchPanels");
+        engine::ComponentRegistry::Register<AtlasImage>("AtlasImage");
         return true;
     }();
     (void)registered;
