@@ -13,6 +13,8 @@
 #include "toolkit/screen/SwitchPanels.h"
 #include "toolkit/screen/UiAnchor.h"
 #include "toolkit/screen/UiAnchorFitNotchScreen.h"
+#include "toolkit/screen/UiPageIndicator.h"
+#include "toolkit/screen/UiPageView.h"
 #include "toolkit/touch/ColliderEventChecker.h"
 #include "toolkit/touch/ColliderEventTriggerListener.h"
 #include "toolkit/touch/EventTriggerListener.h"
@@ -39,6 +41,7 @@ void AddToolkitClasses(engine::lua::ClassList& classes) {
         .Add<MultiFingerGesture>("MultiFingerGesture");
     // screen
     classes.Add<EmptyForRaycast>("EmptyForRaycast").Add<SwitchObjectByLanguage>("SwitchObjectByLanguage");
+    classes.Add<UiPageView>("UiPageView").Add<UiPageIndicator>("UiPageIndicator");
 }
 
 void RegisterToolkitTypes() {
@@ -64,6 +67,8 @@ void RegisterToolkitTypes() {
         engine::ComponentRegistry::Register<SwitchObjectByLanguage>("SwitchObjectByLanguage");
         engine::ComponentRegistry::Register<SwitchPanels>("SwitchPanels");
         engine::ComponentRegistry::Register<AtlasImage>("AtlasImage");
+        engine::ComponentRegistry::Register<UiPageView>("UiPageView");
+        engine::ComponentRegistry::Register<UiPageIndicator>("UiPageIndicator");
         return true;
     }();
     (void)registered;
