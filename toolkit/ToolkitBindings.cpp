@@ -4,6 +4,8 @@
 #include "engine/render/Camera.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneObject.h"
+#include "toolkit/camera/CamDeviceController.h"
+#include "toolkit/camera/CameraSnapshot.h"
 #include "toolkit/screen/AdjustCameraSizeByReferenceResolution.h"
 #include "toolkit/screen/AtlasImage.h"
 #include "toolkit/screen/EmptyForRaycast.h"
@@ -42,6 +44,8 @@ void AddToolkitClasses(engine::lua::ClassList& classes) {
     // screen
     classes.Add<EmptyForRaycast>("EmptyForRaycast").Add<SwitchObjectByLanguage>("SwitchObjectByLanguage");
     classes.Add<UiPageView>("UiPageView").Add<UiPageIndicator>("UiPageIndicator");
+    // camera
+    classes.Add<CamDeviceController>("CamDeviceController");
 }
 
 void RegisterToolkitTypes() {
@@ -69,6 +73,9 @@ void RegisterToolkitTypes() {
         engine::ComponentRegistry::Register<AtlasImage>("AtlasImage");
         engine::ComponentRegistry::Register<UiPageView>("UiPageView");
         engine::ComponentRegistry::Register<UiPageIndicator>("UiPageIndicator");
+        // camera
+        engine::ComponentRegistry::Register<CamDeviceController>("CamDeviceController");
+        engine::ComponentRegistry::Register<CameraSnapshot>("CameraSnapshot");
         return true;
     }();
     (void)registered;
