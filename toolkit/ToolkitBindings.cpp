@@ -12,7 +12,10 @@
 #include "toolkit/effects/Water.h"
 #include "toolkit/paint/KXScratch.h"
 #include "toolkit/paint/KXScratchKernel.h"
+#include "toolkit/camera/CamDeviceController.h"
+#include "toolkit/camera/CameraSnapshot.h"
 #include "toolkit/screen/AdjustCameraSizeByReferenceResolution.h"
+#include "toolkit/screen/AtlasImage.h"
 #include "toolkit/screen/EmptyForRaycast.h"
 #include "toolkit/screen/GameViewAnchor.h"
 #include "toolkit/screen/GameViewLayerScalar.h"
@@ -20,12 +23,15 @@
 #include "toolkit/screen/SwitchPanels.h"
 #include "toolkit/screen/UiAnchor.h"
 #include "toolkit/screen/UiAnchorFitNotchScreen.h"
+#include "toolkit/screen/UiPageIndicator.h"
+#include "toolkit/screen/UiPageView.h"
 #include "toolkit/touch/ColliderEventChecker.h"
 #include "toolkit/touch/ColliderEventTriggerListener.h"
 #include "toolkit/touch/EventTriggerListener.h"
 #include "toolkit/touch/ForwardEvent.h"
 #include "toolkit/touch/GameViewInputManager.h"
 #include "toolkit/touch/InputTool.h"
+#include "toolkit/touch/KXCameraMoveZoom.h"
 #include "toolkit/touch/KXGestureProcessor.h"
 #include "toolkit/touch/MultiFingerGesture.h"
 #include "toolkit/touch/TouchEventTrigger.h"
@@ -45,6 +51,9 @@ void AddToolkitClasses(engine::lua::ClassList& classes) {
         .Add<MultiFingerGesture>("MultiFingerGesture");
     // screen
     classes.Add<EmptyForRaycast>("EmptyForRaycast").Add<SwitchObjectByLanguage>("SwitchObjectByLanguage");
+    classes.Add<UiPageView>("UiPageView").Add<UiPageIndicator>("UiPageIndicator");
+    // camera
+    classes.Add<CamDeviceController>("CamDeviceController");
 }
 
 void RegisterToolkitTypes() {
@@ -59,6 +68,7 @@ void RegisterToolkitTypes() {
         engine::ComponentRegistry::Register<GameViewInputManager>("GameViewInputManager");
         engine::ComponentRegistry::Register<MultiFingerGesture>("MultiFingerGesture");
         engine::ComponentRegistry::Register<KXGestureProcessor>("KXGestureProcessor");
+        engine::ComponentRegistry::Register<KXCameraMoveZoom>("KXCameraMoveZoom");
         // screen
         engine::ComponentRegistry::Register<GameViewAnchor>("GameViewAnchor");
         engine::ComponentRegistry::Register<GameViewLayerScalar>("GameViewLayerScalar");
@@ -79,6 +89,12 @@ void RegisterToolkitTypes() {
         // paint
         engine::ComponentRegistry::Register<KXScratch>("KXScratch");
         KXScratchKernel::Register();
+        engine::ComponentRegistry::Register<AtlasImage>("AtlasImage");
+        engine::ComponentRegistry::Register<UiPageView>("UiPageView");
+        engine::ComponentRegistry::Register<UiPageIndicator>("UiPageIndicator");
+        // camera
+        engine::ComponentRegistry::Register<CamDeviceController>("CamDeviceController");
+        engine::ComponentRegistry::Register<CameraSnapshot>("CameraSnapshot");
         return true;
     }();
     (void)registered;

@@ -14,6 +14,7 @@ const std::vector<AssetFileTypes::Entry>& AssetFileTypes::Table() {
         {".shader", "Shader"},     {".asset", "DataAsset"},   {".ttf", "Font"},
         {".otf", "Font"},          {".fontsettings", "Font"}, {".anim", "AnimationCurve"},
         {".curve", "AnimationCurve"}, {".mesh", "Mesh"},
+        {".spriteatlas", "SpriteAtlas"},
     };
     return table;
 }

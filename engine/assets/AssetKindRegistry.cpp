@@ -14,6 +14,7 @@
 #include "engine/assets/Mesh.h"
 #include "engine/assets/Shader.h"
 #include "engine/assets/Sprite.h"
+#include "engine/assets/SpriteAtlas.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/assets/Texture2D.h"
 #include "engine/runtime/Log.h"
@@ -44,6 +45,7 @@ struct RegistryState {
         Put(AnimationCurveAsset::KIND, &AnimationCurveAsset::Load, typeid(AnimationCurveAsset));
         Put(DataAsset::KIND, &DataAsset::Load, typeid(DataAsset));
         Put(AssetBundleManifest::KIND, &AssetBundleManifest::Load, typeid(AssetBundleManifest));
+        Put(SpriteAtlas::KIND, &SpriteAtlas::Load, typeid(SpriteAtlas));
         // Placeholders until the scene runtime registers real templates and scenes.
         loaders["GameObject"] = &DocumentAsset::Load;
         loaders["Scene"] = &DocumentAsset::Load;

@@ -109,6 +109,21 @@ std::shared_ptr<Object> Sprite::Load(const std::string& name, std::string_view b
     return texture ? FromTexture(texture, context.meta) : nullptr;
 }
 
+std::shared_ptr<Sprite> Sprite::Clone(std::string cloneName) const {
+    auto copy = std::make_shared<Sprite>();
+    copy->name = std::move(cloneName);
+    copy->texture = texture;
+    copy->rect = rect;
+    copy->pivot = pivot;
+    copy->border = border;
+    copy->margins = margins;
+    copy->pixelsPerUnit = pixelsPerUnit;
+    copy->meshType = meshType;
+    copy->m_meshPixels = m_meshPixels;
+    copy->m_meshTriangles = m_meshTriangles;
+    return copy;
+}
+
 Bounds Sprite::bounds() const {
     std::vector<Vector2> v = vertices();
     Bounds b(Vector3(v[0].x, v[0].y, 0.0f), Vector3());

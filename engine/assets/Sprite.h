@@ -73,6 +73,8 @@ public:
     bool SetMeshFromPixels(const std::vector<Vector2>& pixelVertices, const std::vector<int>& triangles,
                            std::string* error = nullptr);
     bool hasOwnMesh() const { return !m_meshPixels.empty(); }
+    // A new sprite with the same texture, rectangles, pivot, border, scale and mesh, under the given name.
+    std::shared_ptr<Sprite> Clone(std::string cloneName) const;
 
 private:
     // Pixels of the whole picture, so that the mesh follows later changes of pivot, scale or rect.

@@ -1,0 +1,183 @@
+#include "toolkit/screen/UiPageView.h"
+
+#include <cmath>
+#include <string>
+
+#include "engine/input/Input.h"
+#include "engine/lua/ClassBuilder.h"
+#include "engine/math/Mathf.h"
+#include "engine/runtime/Application.h"
+#include "engine/runtime/Log.h"
+#include "engine/runtime/Time.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/ui/EventListenersBind.h"
+#include "engine/ui/Graphic.h"
+
+using engine::PointerEventData;
+using engine::Vector2;
+
+namespace {
+constexpr float FLICK_PIXELS = 50;
+constexpr float FLICK_SECONDS = 0.2f;
+constexpr float GLIDE_DONE = 1;
+} // namespace
+
+bool UiPageView::HasRaycastGraphic() const {
+    auto* g = GetComponent<engine::Graphic>();
+    return g && g->raycastTarget();
+}
+
+UiPageView* UiPageView::Init(int) {
+    engine::RectTransform* c = content.Get();
+    if (!c || c->childCount() == 0) return this;
+    if (horizontal)
+        c->SetPivot(Vector2(0, 0.5f));
+    else if (vertical)
+        c->SetPivot(Vector2(0.5f, 1));
+    m_totalPage = c->childCount() - 1;
+    if (UiPageIndicator* dots = pageIndicator.Get()) {
+        dots->SetIPage(this);
+        dots->Build(m_totalPage + 1);
+    }
+    return this;
+}
+
+void UiPageView::Rebuild(engine::CanvasUpdate executing) {
+    ScrollRect::Rebuild(executing);
+    if (executing == engine::CanvasUpdate::PostLayout && engine::Application::isPlaying() && autoInit) Init(0);
+}
+
+void UiPageView::GotoPage(int pageIndex, bool anim) {
+    m_drag = false;
+    if (pageIndex == m_currentPage) return;
+    engine::RectTransform* c = content.Get();
+    if (pageIndex < 0 || pageIndex > m_totalPage || !c || pageIndex >= c->childCount()) {
+        engine::Log::Warning("UiPageView.GotoPage: no page " + std::to_string(pageIndex) + " (pages 0 to " +
+                                 std::to_string(m_totalPage) + ")",
+                             this);
+        return;
+    }
+    m_currentPage = pageIndex;
+    auto* child = dynamic_cast<engine::RectTransform*>(c->GetChild(pageIndex));
+    m_end = child ? -child->anchoredPosition() : Vector2();
+    _enableUpdate = true;
+    onPageChange.Invoke();
+    if (UiPageIndicator* dots = pageIndicator.Get()) dots->ShowPage(m_currentPage);
+    if (!anim) {
+        _enableUpdate = false;
+        c->SetAnchoredPosition(m_end);
+    }
+}
+
+void UiPageView::NextPage() {
+    if (m_currentPage < m_totalPage) GotoPage(m_currentPage + 1, true);
+}
+
+void UiPageView::PrevPage() {
+    if (m_currentPage - 1 >= 0) GotoPage(m_currentPage - 1, true);
+}
+
+void UiPageView::OnBeginDrag(PointerEventData& eventData) {
+    if (engine::Input::touchCount() > 1 || !HasRaycastGraphic()) return;
+    if (eventData.button != PointerEventData::InputButton::Left) return;
+    m_drag = _enableUpdate = m_isIn = true;
+    if (content) m_contentPos = content->anchoredPosition();
+    m_dragTime = engine::Time::realtimeSinceStartup();
+    ScrollRect::OnBeginDrag(eventData);
+}
+
+void UiPageView::OnDrag(PointerEventData& eventData) {
+    if (engine::Input::touchCount() > 1) return;
+    if (!dragEnableOutSide && !m_isIn) return;
+    m_dragEventData = eventData;
+    if (HasRaycastGraphic()) ScrollRect::OnDrag(eventData);
+}
+
+void UiPageView::OnEndDrag(PointerEventData& eventData) {
+    if (!HasRaycastGraphic() || eventData.button != PointerEventData::InputButton::Left || !m_drag) return;
+    m_drag = false;
+    ScrollRect::OnEndDrag(eventData);
+    const int axis = horizontal ? 0 : 1;
+    const float moved = eventData.position[axis] - eventData.pressPosition[axis];
+    const float elapsed = engine::Time::realtimeSinceStartup() - m_dragTime;
+    if (std::fabs(moved) > FLICK_PIXELS && elapsed < FLICK_SECONDS) {
+        if (horizontal) {
+            if (moved >= 0.5f)
+                PrevPage();
+            else if (moved <= -0.5f)
+                NextPage();
+        } else if (vertical) {
+            if (moved >= 0.5f)
+                NextPage();
+            else if (moved <= -0.5f)
+                PrevPage();
+        }
+        return;
+    }
+    const float shift = (content ? content->anchoredPosition()[axis] : 0) - m_contentPos[axis];
+    engine::RectTransform* view = viewRect();
+    const float half = view ? view->sizeDelta()[axis] * 0.5f : 0;
+    if (horizontal) {
+        if (shift > half)
+            PrevPage();
+        else if (shift < -half)
+            NextPage();
+    } else {
+        if (shift > half)
+            NextPage();
+        else if (shift < -half)
+            PrevPage();
+    }
+    // A page that stays is glided back to by the late update.
+}
+
+void UiPageView::LateUpdate() {
+    if (m_drag) {
+        ScrollRect::LateUpdate();
+        return;
+    }
+    engine::RectTransform* c = content.Get();
+    if (!_enableUpdate || !c || (!horizontal && !vertical)) return;
+    const int axis = horizontal ? 0 : 1;
+    Vector2 at = c->anchoredPosition();
+    if (std::fabs(at[axis] - m_end[axis]) > GLIDE_DONE) {
+        at[axis] = engine::Mathf::Lerp(at[axis], m_end[axis], pageDamp);
+        c->SetAnchoredPosition(at);
+        return;
+    }
+    at[axis] = m_end[axis];
+    c->SetAnchoredPosition(at);
+    _enableUpdate = false;
+    onScrollOver.Invoke();
+}
+
+void UiPageView::OnPointerUp(PointerEventData& eventData) { OnEndDrag(eventData); }
+
+void UiPageView::OnApplicationFocus(bool focus) {
+    if (focus) return;
+    m_isIn = false;
+    if (m_dragEventData) {
+        PointerEventData last = *m_dragEventData;
+        OnEndDrag(last);
+    }
+}
+
+void UiPageView::Bind(engine::lua::ClassBuilder<UiPageView>& c) {
+    c.Base<engine::ScrollRect>();
+    c.Property("totalPage", &UiPageView::totalPage);
+    c.Property("currentPage", &UiPageView::currentPage);
+    c.Field("pageIndicator", &UiPageView::pageIndicator);
+    c.Field("pageDamp", &UiPageView::pageDamp);
+    c.Field("dragEnableOutSide", &UiPageView::dragEnableOutSide);
+    c.Field("autoInit", &UiPageView::autoInit);
+    c.Event("onScrollOver", &UiPageView::onScrollOver);
+    c.Event("onPageChange", &UiPageView::onPageChange);
+    c.Method("Init", [](UiPageView& v, int page) { return v.Init(page); });
+    c.Method("GotoPage", &UiPageView::GotoPage);
+    c.Method("ShowPage", &UiPageView::ShowPage);
+    c.Method("NextPage", &UiPageView::NextPage);
+    c.Method("PrevPage", &UiPageView::PrevPage);
+    c.Method("HasNextPage", &UiPageView::HasNextPage);
+    c.Method("HasPrevPage", &UiPageView::HasPrevPage);
+}
