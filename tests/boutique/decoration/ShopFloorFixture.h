@@ -156,8 +156,8 @@ protected:
         capsule->SetEnabled(false);
         d->IndicationCapsuleCollider2D = capsule;
         d->IndicationArrow = Child(o, "Arrow")->AddComponent<SpriteRenderer>();
-        d->IndicationEnable = Child(o, "Enable")->AddComponent<SpriteRenderer>();
-        d->IndicationDisable = Child(o, "Disable")->AddComponent<SpriteRenderer>();
+        d->IndicationEnable = Child(marker, "Enable")->AddComponent<SpriteRenderer>();
+        d->IndicationDisable = Child(marker, "Disable")->AddComponent<SpriteRenderer>();
         d->StandardScale = 1;
         d->PerPosYScaleChange = 0.1f;
         d->ReachBoundaryContentMoveSpeed = 5;
@@ -166,7 +166,7 @@ protected:
     }
 
     // A saved decoration placed by the scripts.
-    MovableDecoration* PlaceSaved(Vector3 local) {
+    MovableDecoration* PlaceSaved(Vector3 local, const std::string& pictures = PICTURES) {
         MovableDecoration* d = MakeDecoration(local);
         auto record = std::make_shared<MovableDecorationData>();
         record->ConfigKey = DECO_KEY;
@@ -178,7 +178,7 @@ protected:
         record->IndicationBottom = -1;
         record->SaveDataTemporarily();
         record->OldPref = record->Pref;
-        d->SetSpritePath(PICTURES);
+        d->SetSpritePath(pictures);
         d->SetData(record);
         scene->MovableDecorationDic.Set(record, Ref<MovableDecoration>(d));
         return d;
