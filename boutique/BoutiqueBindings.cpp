@@ -1,20 +1,44 @@
 #include "boutique/BoutiqueBindings.h"
 
+#include "boutique/decoration/Collider2DPoints.h"
+#include "boutique/decoration/CustomScrollRect.h"
+#include "boutique/decoration/Decoration.h"
+#include "boutique/decoration/DecorationTool.h"
+#include "boutique/decoration/DragScrollRect.h"
+#include "boutique/decoration/InteractionCollider2D.h"
+#include "boutique/decoration/MovableDecoration.h"
+#include "boutique/scene/P001Scene.h"
 #include "boutique/model/DecorationData.h"
 #include "boutique/model/GameDataManager.h"
 #include "boutique/model/MannequinData.h"
 #include "boutique/model/MovableDecorationData.h"
 #include "engine/lua/ClassList.h"
+#include "engine/scene/ComponentRegistry.h"
 
 void AddBoutiqueClasses(engine::lua::ClassList& classes) {
     classes.Add<DecorationData>("DecorationData")
         .Add<MovableDecorationData>("MovableDecorationData")
         .Add<MannequinData>("MannequinData")
         .Add<GameDataManager>("GameDataManager");
+    // decorations and the shop floor
+    classes.Add<Decoration>("Decoration")
+        .Add<DecorationTool>("DecorationTool")
+        .Add<CustomScrollRect>("CustomScrollRect")
+        .Add<MovableDecoration>("MovableDecoration")
+        .Add<P001Scene>("P001Scene");
 }
 
-// The saved game model has no components; the shop-floor components are registered here as they come.
 void RegisterBoutiqueTypes() {
-    static const bool registered = [] { return true; }();
+    static const bool registered = [] {
+        engine::ComponentRegistry::Register<Decoration>("Decoration");
+        engine::ComponentRegistry::Register<DecorationTool>("DecorationTool");
+        engine::ComponentRegistry::Register<Collider2DPoints>("Collider2DPoints");
+        engine::ComponentRegistry::Register<InteractionCollider2D>("InteractionCollider2D");
+        engine::ComponentRegistry::Register<CustomScrollRect>("CustomScrollRect");
+        engine::ComponentRegistry::Register<DragScrollRect>("DragScrollRect");
+        engine::ComponentRegistry::Register<MovableDecoration>("MovableDecoration");
+        engine::ComponentRegistry::Register<P001Scene>("P001Scene");
+        return true;
+    }();
     (void)registered;
 }

@@ -90,7 +90,8 @@ private:
     static std::string KeyText(const K& key) {
         if constexpr (std::is_convertible_v<const K&, std::string>) return "'" + std::string(key) + "'";
         else if constexpr (std::is_enum_v<K>) return std::to_string(static_cast<long long>(key));
-        else return std::to_string(key);
+        else if constexpr (std::is_arithmetic_v<K>) return std::to_string(key);
+        else return "(an object)"; // a map keyed by objects (records)
     }
     static bool IsNone(const V& value) {
         if constexpr (requires { value == nullptr; }) return value == nullptr;
