@@ -12,6 +12,7 @@
 #include "toolkit/screen/SwitchPanels.h"
 #include "toolkit/screen/UiAnchor.h"
 #include "toolkit/screen/UiAnchorFitNotchScreen.h"
+#include "toolkit/touch/CloneObject.h"
 #include "toolkit/touch/ColliderEventChecker.h"
 #include "toolkit/touch/ColliderEventTriggerListener.h"
 #include "toolkit/touch/EventTriggerListener.h"
@@ -35,6 +36,8 @@ void AddToolkitClasses(engine::lua::ClassList& classes) {
         .Add<GameViewInputManager>("GameViewInputManager")
         .Add<GameViewInputManager::TouchEvent>("GameViewInputManager.TouchEvent")
         .Add<MultiFingerGesture>("MultiFingerGesture");
+    // drag and drop
+    classes.Add<CloneObject>("CloneObject");
     // screen
     classes.Add<EmptyForRaycast>("EmptyForRaycast").Add<SwitchObjectByLanguage>("SwitchObjectByLanguage");
 }
@@ -51,6 +54,8 @@ void RegisterToolkitTypes() {
         engine::ComponentRegistry::Register<GameViewInputManager>("GameViewInputManager");
         engine::ComponentRegistry::Register<MultiFingerGesture>("MultiFingerGesture");
         engine::ComponentRegistry::Register<KXGestureProcessor>("KXGestureProcessor");
+        // drag and drop
+        engine::ComponentRegistry::Register<CloneObject>("CloneObject");
         // screen
         engine::ComponentRegistry::Register<GameViewAnchor>("GameViewAnchor");
         engine::ComponentRegistry::Register<GameViewLayerScalar>("GameViewLayerScalar");
