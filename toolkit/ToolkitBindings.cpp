@@ -19,6 +19,7 @@
 #include "toolkit/touch/ForwardEvent.h"
 #include "toolkit/touch/GameViewInputManager.h"
 #include "toolkit/touch/InputTool.h"
+#include "toolkit/touch/KXDragRigidBody.h"
 #include "toolkit/touch/KXGestureProcessor.h"
 #include "toolkit/touch/MultiFingerGesture.h"
 #include "toolkit/touch/TouchEventTrigger.h"
@@ -56,6 +57,7 @@ void RegisterToolkitTypes() {
         engine::ComponentRegistry::Register<KXGestureProcessor>("KXGestureProcessor");
         // drag and drop
         engine::ComponentRegistry::Register<CloneObject>("CloneObject");
+        engine::ComponentRegistry::Register<KXDragRigidBody>("KXDragRigidBody");
         // screen
         engine::ComponentRegistry::Register<GameViewAnchor>("GameViewAnchor");
         engine::ComponentRegistry::Register<GameViewLayerScalar>("GameViewLayerScalar");
