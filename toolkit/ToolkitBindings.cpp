@@ -22,6 +22,7 @@
 #include "toolkit/touch/KXDragRigidBody.h"
 #include "toolkit/touch/KXGestureProcessor.h"
 #include "toolkit/touch/MultiFingerGesture.h"
+#include "toolkit/touch/SpriteDrag.h"
 #include "toolkit/touch/TouchEventTrigger.h"
 #include "toolkit/touch/UiEventDelegate.h"
 
@@ -58,6 +59,7 @@ void RegisterToolkitTypes() {
         // drag and drop
         engine::ComponentRegistry::Register<CloneObject>("CloneObject");
         engine::ComponentRegistry::Register<KXDragRigidBody>("KXDragRigidBody");
+        engine::ComponentRegistry::Register<SpriteDrag>("SpriteDrag");
         // screen
         engine::ComponentRegistry::Register<GameViewAnchor>("GameViewAnchor");
         engine::ComponentRegistry::Register<GameViewLayerScalar>("GameViewLayerScalar");
