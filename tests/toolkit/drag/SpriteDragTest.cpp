@@ -184,6 +184,30 @@ TEST_F(SpriteDragTest, APressOutsideTheSpriteOrOverUiStartsNothing) {
     ExpectNear(CardAt(), Vector3::zero);
 }
 
+struct UiCase {
+    const char* name;
+    bool dragCheckUiCanvas;
+    bool drags;
+};
+
+class SpriteDragUiTest : public SpriteDragTest, public ::testing::WithParamInterface<UiCase> {};
+
+TEST_P(SpriteDragUiTest, APressOverACanvasCountsOnlyWhenUiIsNotChecked) {
+    SpriteDrag::SetDragCheckUiCanvas(GetParam().dragCheckUiCanvas);
+    MakeEventSystem();
+    Canvas* canvas = MakeCanvas("Overlay");
+    MakeImage("Panel", canvas, Screen(Vector3::zero) - Vector2(960, 540), {200, 200});
+    Frame();
+    Grab(Vector3(0, 0, 0));
+    MoveTo(Vector3(1, 0, 0), 80);
+    EXPECT_EQ(drag->isDragging(), GetParam().drags);
+    ExpectNear(CardAt(), GetParam().drags ? Vector3(1, 0, 0) : Vector3::zero);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SpriteDragUiTest,
+                         ::testing::Values(UiCase{"Checked", true, false}, UiCase{"NotChecked", false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(SpriteDragTest, ALateVetoBeginsTheDragLaterWithTheLastAnswerCounting) {
     int asked = 0;
     drag->DragValidCheckEvent.Add([] { return true; }); // an earlier answer does not count
