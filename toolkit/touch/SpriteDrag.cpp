@@ -96,6 +96,10 @@ void SpriteDrag::Start() {
     m_defaultPosition = target->position();
     m_defaultRotation = target->localEulerAngles();
     m_defaultScale = target->localScale();
+    // A return asked for before any drag goes back to the start values, not to an empty pose.
+    m_cachePosition = m_defaultPosition;
+    m_cacheRotation = m_defaultRotation;
+    m_cacheScale = m_defaultScale;
     if (auto* sprite = target->gameObject()->GetComponentInChildren<engine::SpriteRenderer>(true)) {
         m_sortLayerName = sprite->sortingLayerName();
     } else {

@@ -543,6 +543,12 @@ TEST_F(SpriteDragTest, DefaultsAndTheStartValues) {
     card->transform()->SetLocalScale(Vector3(1, 1, 1));
     card->transform()->SetLocalEulerAngles(Vector3(0, 0, 40));
     ExpectNear(drag->orginToTriggerOffset(), Vector3::zero);
+    drag->BackPosition(); // before any drag: back to the start values
+    ExpectNear(CardAt(), Vector3(1, 1, 0));
+    ExpectNear(card->transform()->localScale(), Vector3(2, 2, 2));
+    EXPECT_EQ(events, (Names{"tweenStart"}));
+    card->transform()->SetPosition(Vector3(-2, 0, 0));
+    card->transform()->SetLocalScale(Vector3(1, 1, 1));
     drag->SetDefaultPosition();
     drag->SetDefaultScale();
     drag->SetDefaultRotation();
