@@ -25,6 +25,7 @@
 #include "toolkit/screen/UiAnchorFitNotchScreen.h"
 #include "toolkit/screen/UiPageIndicator.h"
 #include "toolkit/screen/UiPageView.h"
+#include "toolkit/touch/CloneObject.h"
 #include "toolkit/touch/ColliderEventChecker.h"
 #include "toolkit/touch/ColliderEventTriggerListener.h"
 #include "toolkit/touch/EventTriggerListener.h"
@@ -32,8 +33,10 @@
 #include "toolkit/touch/GameViewInputManager.h"
 #include "toolkit/touch/InputTool.h"
 #include "toolkit/touch/KXCameraMoveZoom.h"
+#include "toolkit/touch/KXDragRigidBody.h"
 #include "toolkit/touch/KXGestureProcessor.h"
 #include "toolkit/touch/MultiFingerGesture.h"
+#include "toolkit/touch/SpriteDrag.h"
 #include "toolkit/touch/TouchEventTrigger.h"
 #include "toolkit/touch/UiEventDelegate.h"
 
@@ -49,6 +52,8 @@ void AddToolkitClasses(engine::lua::ClassList& classes) {
         .Add<GameViewInputManager>("GameViewInputManager")
         .Add<GameViewInputManager::TouchEvent>("GameViewInputManager.TouchEvent")
         .Add<MultiFingerGesture>("MultiFingerGesture");
+    // drag and drop
+    classes.Add<CloneObject>("CloneObject");
     // screen
     classes.Add<EmptyForRaycast>("EmptyForRaycast").Add<SwitchObjectByLanguage>("SwitchObjectByLanguage");
     classes.Add<UiPageView>("UiPageView").Add<UiPageIndicator>("UiPageIndicator");
@@ -69,6 +74,10 @@ void RegisterToolkitTypes() {
         engine::ComponentRegistry::Register<MultiFingerGesture>("MultiFingerGesture");
         engine::ComponentRegistry::Register<KXGestureProcessor>("KXGestureProcessor");
         engine::ComponentRegistry::Register<KXCameraMoveZoom>("KXCameraMoveZoom");
+        // drag and drop
+        engine::ComponentRegistry::Register<CloneObject>("CloneObject");
+        engine::ComponentRegistry::Register<KXDragRigidBody>("KXDragRigidBody");
+        engine::ComponentRegistry::Register<SpriteDrag>("SpriteDrag");
         // screen
         engine::ComponentRegistry::Register<GameViewAnchor>("GameViewAnchor");
         engine::ComponentRegistry::Register<GameViewLayerScalar>("GameViewLayerScalar");

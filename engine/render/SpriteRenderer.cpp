@@ -2,7 +2,9 @@
 
 #include "engine/assets/Material.h"
 #include "engine/render/DefaultMaterials.h"
+#include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/ui/CanvasGroup.h"
 
 namespace engine {
 
@@ -74,6 +76,10 @@ void SpriteRenderer::BuildDraws(const RenderView&, std::vector<DrawBatch>& out) 
     if (!sprite || !t) return;
     DrawBatch batch;
     BuildLocal(batch.vertices, batch.indices);
+    // Group opacity fades whole sprite hierarchies as it fades UI.
+    const float groupAlpha = CanvasGroup::GroupAlpha(gameObject());
+    if (groupAlpha < 1.0f)
+        for (DrawVertex& v : batch.vertices) v.color.a *= groupAlpha;
     Matrix4x4 m = t->localToWorldMatrix() * Matrix4x4::Scale(Vector3(flipX ? -1.0f : 1.0f, flipY ? -1.0f : 1.0f, 1.0f));
     for (DrawVertex& v : batch.vertices) v.position = m.MultiplyPoint3x4(v.position);
     batch.material = sharedMaterial();

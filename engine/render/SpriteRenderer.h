@@ -1,6 +1,7 @@
 #pragma once
 // Draws a sprite as a quad around its pivot (or nine-sliced to a size), tinted by a colour through the vertex
-// colours, with its texture in place of the material's main texture.
+// colours, with its texture in place of the material's main texture. Enabled canvas groups on its object and above
+// multiply its opacity, as they do a UI graphic's.
 #include <memory>
 
 #include "engine/assets/Sprite.h"

@@ -66,6 +66,9 @@ public:
     static TweenPtr DoLocalMoveX(Transform* target, float endValue, float duration, bool snapping = false);
     static TweenPtr DoLocalMoveY(Transform* target, float endValue, float duration, bool snapping = false);
     static TweenPtr DoLocalMoveZ(Transform* target, float endValue, float duration, bool snapping = false);
+    // Moves the world position by `by`, adding only its own change each frame, so that it blends with other moves
+    // of the same object.
+    static TweenPtr DoBlendableMoveBy(Transform* target, const Vector3& by, float duration, bool snapping = false);
     // Local scale; the float form scales all three axes alike.
     static TweenPtr DoScale(Transform* target, float endValue, float duration);
     static TweenPtr DoScale(Transform* target, const Vector3& endValue, float duration);

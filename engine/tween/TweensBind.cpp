@@ -35,6 +35,9 @@ void TransformShortcuts(TweensBuilder* s, TransformBuilder* m) {
     Shortcut(s, m, "DoMove", [](Transform* t, const Vector3& v, float d, OptBool snap) {
         return Tweens::DoMove(t, v, d, snap.value_or(false));
     });
+    Shortcut(s, m, "DoBlendableMoveBy", [](Transform* t, const Vector3& v, float d, OptBool snap) {
+        return Tweens::DoBlendableMoveBy(t, v, d, snap.value_or(false));
+    });
     Shortcut(s, m, "DoMoveX", [](Transform* t, float v, float d, OptBool snap) {
         return Tweens::DoMoveX(t, v, d, snap.value_or(false));
     });

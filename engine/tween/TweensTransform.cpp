@@ -1,6 +1,7 @@
 // The Tweens shortcuts for transforms.
 #include "engine/scene/Ref.h"
 #include "engine/scene/Transform.h"
+#include "engine/tween/BlendableMoveTween.h"
 #include "engine/tween/Tweens.h"
 
 namespace engine {
@@ -153,6 +154,20 @@ TweenPtr Tweens::DoLocalMoveZ(Transform* target, float endValue, float duration,
             t.SetLocalPosition(p);
         },
         endValue, duration, snapping);
+}
+
+TweenPtr Tweens::DoBlendableMoveBy(Transform* target, const Vector3& by, float duration, bool snapping) {
+    Ref<Transform> ref(target);
+    BlendableMoveTween::Getter getter;
+    BlendableMoveTween::Setter setter;
+    if (target) {
+        getter = [ref] { return ref->position(); };
+        setter = [ref](const Vector3& v) { ref->SetPosition(v); };
+    }
+    auto tween = std::make_shared<BlendableMoveTween>(std::move(getter), std::move(setter), by, duration, snapping);
+    Tweens::Track(tween);
+    tween->SetTarget(target);
+    return tween;
 }
 
 TweenPtr Tweens::DoScale(Transform* target, float endValue, float duration) {
