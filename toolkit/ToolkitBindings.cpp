@@ -4,6 +4,9 @@
 #include "engine/render/Camera.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneObject.h"
+#include "toolkit/paint/KXDrawingboard.h"
+#include "toolkit/paint/Paint.h"
+#include "toolkit/paint/PaintShaders.h"
 #include "toolkit/screen/AdjustCameraSizeByReferenceResolution.h"
 #include "toolkit/screen/EmptyForRaycast.h"
 #include "toolkit/screen/GameViewAnchor.h"
@@ -37,6 +40,8 @@ void AddToolkitClasses(engine::lua::ClassList& classes) {
         .Add<MultiFingerGesture>("MultiFingerGesture");
     // screen
     classes.Add<EmptyForRaycast>("EmptyForRaycast").Add<SwitchObjectByLanguage>("SwitchObjectByLanguage");
+    // paint
+    classes.Add<Paint>("Paint").Add<KXDrawingboard>("KXDrawingboard");
 }
 
 void RegisterToolkitTypes() {
@@ -60,6 +65,10 @@ void RegisterToolkitTypes() {
         engine::ComponentRegistry::Register<EmptyForRaycast>("EmptyForRaycast");
         engine::ComponentRegistry::Register<SwitchObjectByLanguage>("SwitchObjectByLanguage");
         engine::ComponentRegistry::Register<SwitchPanels>("SwitchPanels");
+        // paint
+        PaintShaders::RegisterKernels();
+        engine::ComponentRegistry::Register<Paint>("Paint");
+        engine::ComponentRegistry::Register<KXDrawingboard>("KXDrawingboard");
         return true;
     }();
     (void)registered;
