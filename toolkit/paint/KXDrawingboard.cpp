@@ -90,6 +90,9 @@ bool KXDrawingboard::DrawPoint(const Vector3& screenPos, const Color& color, con
         engine::Log::Error("KXDrawingboard: no main camera to cast the ray from");
         return false;
     }
+    // From the camera through the point on the near plane; an orthographic camera's rays are parallel, so
+    // there the ray leaves the near-plane point along the view direction.
+    if (camera->orthographic) return DrawPoint(camera->ScreenPointToRay(screenPos), color, scale);
     Vector3 origin = camera->transform()->position();
     Vector3 near = camera->ScreenToWorldPoint(Vector3(screenPos.x, screenPos.y, camera->nearClipPlane()));
     return DrawPoint(engine::Ray(origin, (near - origin).Normalized()), color, scale);
