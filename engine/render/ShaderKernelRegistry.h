@@ -22,6 +22,9 @@ public:
 
     // Replaces a kernel of the same name; an empty function is ignored.
     static void Register(const std::string& shaderName, ShaderKernelFunction kernel);
+    // With a preparation that gives, per draw, a function shading whole runs of a row as kernel does pixel by
+    // pixel.
+    static void Register(const std::string& shaderName, ShaderKernelFunction kernel, ShaderSpanPrepare span);
     static void Unregister(const std::string& shaderName);
     static bool Has(const std::string& shaderName);
     static std::vector<std::string> Names();

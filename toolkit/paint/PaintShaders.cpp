@@ -1,17 +1,25 @@
 #include "toolkit/paint/PaintShaders.h"
 
+#include <cmath>
 #include <vector>
 
 #include "engine/assets/Material.h"
 #include "engine/assets/Shader.h"
 #include "engine/render/Blend.h"
+#include "engine/render/MaterialTextures.h"
+#include "engine/render/Rasterizer.h"
 #include "engine/render/ShaderKernel.h"
 #include "engine/render/ShaderKernelRegistry.h"
+#include "engine/render/TextureSampler.h"
 
 using engine::Blend;
 using engine::BlendMode;
 using engine::Color;
+using engine::Color32;
 using engine::ShaderFragment;
+using engine::ShaderSpan;
+using engine::TextureSampler;
+using engine::Vector2;
 using engine::ShaderProperty;
 using engine::ShaderPropertyType;
 
@@ -80,11 +88,190 @@ Color CoverTextureKernel(const ShaderFragment& f) { return Tinted(f); }
 
 Color CoverDestKernel(const ShaderFragment& f) { return f.vertexColor * f.materialColor; }
 
+// Whole runs of a row: the same looks as the kernels above, with the material read once per draw and the
+// textures read texel by texel when a run walks them one texel per pixel (full-target passes between layers
+// of one size).
+
+// A texture of the draw as the runs read it.
+class TextureView {
+public:
+    explicit TextureView(const TextureSampler& sampler) : m_sampler(sampler) {
+        if (!sampler.hasTexture() || !TextureSampler::PixelsOf(sampler.texture(), m_pixels, m_width, m_height)) {
+            m_uniform = true; // no texture samples white
+            return;
+        }
+        // A small texture of one colour (a plain white stand-in) reads as that colour everywhere.
+        constexpr int SMALL = 64;
+        const int n = m_width * m_height;
+        if (n == 0 || n > SMALL) return;
+        for (int i = 1; i < n; ++i)
+            if (!(m_pixels[i] == m_pixels[0])) return;
+        m_uniform = true;
+        m_colour = TextureSampler::ToColor(m_pixels[0]);
+    }
+    const TextureSampler& sampler() const { return m_sampler; }
+    bool uniform() const { return m_uniform; }
+    const Color& colour() const { return m_colour; }
+    const Color32* pixels() const { return m_pixels; }
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+
+private:
+    const TextureSampler& m_sampler;
+    const Color32* m_pixels = nullptr;
+    int m_width = 0, m_height = 0;
+    bool m_uniform = false;
+    Color m_colour = Color::white;
+};
+
+// One run's reads of a texture.
+class RowReader {
+public:
+    RowReader(const TextureView& view, const ShaderSpan& span) : m_view(view) {
+        if (view.uniform()) return;
+        const TextureSampler& t = view.sampler();
+        const float w = static_cast<float>(view.width()), h = static_cast<float>(view.height());
+        const float fx = (span.uv.x * t.scale().x + t.offset().x) * w - 0.5f;
+        const float fy = (span.uv.y * t.scale().y + t.offset().y) * h - 0.5f;
+        const float stepX = span.uvStep.x * t.scale().x * w, stepY = span.uvStep.y * t.scale().y * h;
+        const float rx = std::round(fx), ry = std::round(fy);
+        m_aligned = std::fabs(stepX - 1.0f) < 1e-4f && std::fabs(stepY) < 1e-6f && std::fabs(fx - rx) < 1e-3f &&
+                    std::fabs(fy - ry) < 1e-3f && std::fabs(rx) < 1e7f && std::fabs(ry) < 1e7f;
+        m_x = static_cast<int>(rx);
+        m_y = static_cast<int>(ry);
+        if (m_aligned && m_x >= 0 && m_y >= 0 && m_y < view.height() && m_x + span.count <= view.width())
+            m_row = view.pixels() + static_cast<std::size_t>(m_y) * view.width() + m_x;
+    }
+    Color At(int i, const Vector2& uv) const {
+        if (m_view.uniform()) return m_view.colour();
+        return m_aligned ? m_view.sampler().Texel(m_x + i, m_y) : m_view.sampler().Sample(uv);
+    }
+    // The run's texels, one per pixel, when it walks them inside the texture; none otherwise.
+    const Color32* row() const { return m_row; }
+
+private:
+    const TextureView& m_view;
+    bool m_aligned = false;
+    int m_x = 0, m_y = 0;
+    const Color32* m_row = nullptr;
+};
+
+const TextureSampler& MainOf(const ShaderSpan& s) {
+    static const TextureSampler white;
+    return s.textures ? s.textures->main() : white;
+}
+
+const TextureSampler& PropertyOf(const ShaderSpan& s, const std::string& property) {
+    static const TextureSampler white;
+    return s.textures ? s.textures->Get(property) : white;
+}
+
+// Calls shade(destination, i, uv) for each pixel of the run and stores what it answers.
+template <class Shade>
+void EachPixel(const ShaderSpan& s, Shade shade) {
+    for (int i = 0; i < s.count; ++i) {
+        Vector2 uv(s.uv.x + s.uvStep.x * static_cast<float>(i), s.uv.y + s.uvStep.y * static_cast<float>(i));
+        Color32& px = s.pixels[i];
+        px = engine::Rasterizer::ToColor32(shade(px, i, uv));
+    }
+}
+
+Color Load(const Color32& c) { return TextureSampler::ToColor(c); }
+
+engine::ShaderSpanFunction DrawSpan(const ShaderSpan& draw) {
+    return [main = TextureView(MainOf(draw)), material = draw.materialColor](const ShaderSpan& s) {
+        RowReader texel(main, s);
+        const Color tint = s.vertexColor * material;
+        EachPixel(s, [&](const Color32& d, int i, const Vector2& uv) { return Blend::SourceOver(texel.At(i, uv) * tint, Load(d)); });
+    };
+}
+
+engine::ShaderSpanFunction EraseSpan(const ShaderSpan& draw) {
+    return [main = TextureView(MainOf(draw)), material = draw.materialColor](const ShaderSpan& s) {
+        RowReader texel(main, s);
+        const float tint = s.vertexColor.a * material.a;
+        EachPixel(s, [&](const Color32& d, int i, const Vector2& uv) {
+            float a = texel.At(i, uv).a * tint;
+            Color c = Load(d);
+            c.a *= 1.0f - (a < 0.0f ? 0.0f : a > 1.0f ? 1.0f : a);
+            return c;
+        });
+    };
+}
+
+engine::ShaderSpanFunction ScratchSpan(const ShaderSpan& draw) {
+    const Color brush = draw.material ? draw.material->GetColor(BrushColor()) : Color::white;
+    return [coverage = TextureView(PropertyOf(draw, DrawTex())), picture = TextureView(PropertyOf(draw, ScratchTex())),
+            brush](const ShaderSpan& s) {
+        RowReader cover(coverage, s), revealed(picture, s);
+        // The usual pass, layer to layer of one size: straight through the rows.
+        if (cover.row() && picture.uniform()) {
+            const Color& p = picture.colour();
+            const Color32 rgb = engine::Rasterizer::ToColor32(Color(p.r * brush.r, p.g * brush.g, p.b * brush.b, 0));
+            const Color32* c = cover.row();
+            if (p.a == 1.0f) {
+                for (int i = 0; i < s.count; ++i) s.pixels[i] = Color32(rgb.r, rgb.g, rgb.b, c[i].a);
+            } else {
+                for (int i = 0; i < s.count; ++i)
+                    s.pixels[i] = Color32(rgb.r, rgb.g, rgb.b, engine::Rasterizer::ToByte(TextureSampler::ToFloat(c[i].a) * p.a));
+            }
+            return;
+        }
+        if (cover.row() && revealed.row()) {
+            const Color32 *c = cover.row(), *r = revealed.row();
+            for (int i = 0; i < s.count; ++i) {
+                Color p = TextureSampler::ToColor(r[i]);
+                s.pixels[i] = engine::Rasterizer::ToColor32(
+                    Color(p.r * brush.r, p.g * brush.g, p.b * brush.b, TextureSampler::ToFloat(c[i].a) * p.a));
+            }
+            return;
+        }
+        EachPixel(s, [&](const Color32&, int i, const Vector2& uv) {
+            Color p = revealed.At(i, uv);
+            return Color(p.r * brush.r, p.g * brush.g, p.b * brush.b, cover.At(i, uv).a * p.a);
+        });
+    };
+}
+
+engine::ShaderSpanFunction CanvasSpan(const ShaderSpan& draw) {
+    const int src = draw.material ? static_cast<int>(draw.material->GetFloat(BlendSrc())) : static_cast<int>(BlendMode::SrcAlpha);
+    const int dst = draw.material ? static_cast<int>(draw.material->GetFloat(BlendDst())) : static_cast<int>(BlendMode::OneMinusSrcAlpha);
+    return [main = TextureView(MainOf(draw)), temp = TextureView(PropertyOf(draw, TempTex())), material = draw.materialColor,
+            src, dst](const ShaderSpan& s) {
+        RowReader canvas(main, s), over(temp, s);
+        const Color tint = s.vertexColor * material;
+        const bool replace = src == static_cast<int>(BlendMode::One) && dst == static_cast<int>(BlendMode::Zero);
+        const bool sourceOver = src == static_cast<int>(BlendMode::SrcAlpha) && dst == static_cast<int>(BlendMode::OneMinusSrcAlpha);
+        EachPixel(s, [&](const Color32& d, int i, const Vector2& uv) {
+            Color shown = Blend::SourceOver(over.At(i, uv), canvas.At(i, uv)) * tint;
+            if (replace) return shown;
+            if (sourceOver) return Blend::SourceOver(shown, Load(d));
+            return Blend::Factors(shown, Load(d), static_cast<BlendMode>(src), static_cast<BlendMode>(dst));
+        });
+    };
+}
+
+engine::ShaderSpanFunction CoverTextureSpan(const ShaderSpan& draw) {
+    return [main = TextureView(MainOf(draw)), material = draw.materialColor](const ShaderSpan& s) {
+        RowReader texel(main, s);
+        const Color tint = s.vertexColor * material;
+        EachPixel(s, [&](const Color32&, int i, const Vector2& uv) { return texel.At(i, uv) * tint; });
+    };
+}
+
+engine::ShaderSpanFunction CoverDestSpan(const ShaderSpan& draw) {
+    return [material = draw.materialColor](const ShaderSpan& s) {
+        const Color32 c = engine::Rasterizer::ToColor32(s.vertexColor * material);
+        for (int i = 0; i < s.count; ++i) s.pixels[i] = c;
+    };
+}
+
 struct PaintShaderInfo {
     const char* name;
     int queue;
     std::vector<ShaderProperty> properties;
     engine::ShaderKernelFunction kernel;
+    engine::ShaderSpanPrepare span;
 };
 
 ShaderProperty TextureProperty(const char* name) { return {name, ShaderPropertyType::Texture, {0, 0, 0, 0}}; }
@@ -98,20 +285,20 @@ const std::vector<PaintShaderInfo>& Infos() {
         const int transparent = engine::Shader::TRANSPARENT_QUEUE;
         std::vector<ShaderProperty> tinted = {TextureProperty("_MainTex"), ColorProperty("_Color")};
         std::vector<PaintShaderInfo> list;
-        list.push_back({PaintShaders::DRAW, transparent, tinted, DrawKernel});
-        list.push_back({PaintShaders::ERASE, transparent, tinted, EraseKernel});
+        list.push_back({PaintShaders::DRAW, transparent, tinted, DrawKernel, DrawSpan});
+        list.push_back({PaintShaders::ERASE, transparent, tinted, EraseKernel, EraseSpan});
         list.push_back({PaintShaders::SCRATCH, transparent,
                         {TextureProperty("_MainTex"), TextureProperty("_DrawTex"), TextureProperty("_ScratchTex"),
                          ColorProperty("_BrushColor")},
-                        ScratchKernel});
+                        ScratchKernel, ScratchSpan});
         list.push_back({PaintShaders::CANVAS, transparent,
                         {TextureProperty("_MainTex"), TextureProperty("_TempTex"), TextureProperty("_DrawTex"),
                          ColorProperty("_Color"), FloatProperty("_BlendSrc", BlendMode::SrcAlpha),
                          FloatProperty("_BlendDst", BlendMode::OneMinusSrcAlpha)},
-                        CanvasKernel});
-        list.push_back({PaintShaders::COVER_TEXTURE, transparent, tinted, CoverTextureKernel});
-        list.push_back({PaintShaders::DRAW_TEXTURE, transparent, tinted, DrawKernel});
-        list.push_back({PaintShaders::COVER_DEST, transparent, tinted, CoverDestKernel});
+                        CanvasKernel, CanvasSpan});
+        list.push_back({PaintShaders::COVER_TEXTURE, transparent, tinted, CoverTextureKernel, CoverTextureSpan});
+        list.push_back({PaintShaders::DRAW_TEXTURE, transparent, tinted, DrawKernel, DrawSpan});
+        list.push_back({PaintShaders::COVER_DEST, transparent, tinted, CoverDestKernel, CoverDestSpan});
         return list;
     }();
     return infos;
@@ -120,7 +307,7 @@ const std::vector<PaintShaderInfo>& Infos() {
 } // namespace
 
 void PaintShaders::RegisterKernels() {
-    for (const auto& info : Infos()) engine::ShaderKernelRegistry::Register(info.name, info.kernel);
+    for (const auto& info : Infos()) engine::ShaderKernelRegistry::Register(info.name, info.kernel, info.span);
 }
 
 std::shared_ptr<engine::Shader> PaintShaders::Find(const std::string& name) {
