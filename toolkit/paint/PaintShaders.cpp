@@ -141,19 +141,68 @@ public:
         m_y = static_cast<int>(ry);
         if (m_aligned && m_x >= 0 && m_y >= 0 && m_y < view.height() && m_x + span.count <= view.width())
             m_row = view.pixels() + static_cast<std::size_t>(m_y) * view.width() + m_x;
+        // One texel per pixel at a fixed fraction (a stamp at its own size): the filter weights hold along the
+        // run, and each pixel shares a column of texels with the one before it.
+        m_unit = !m_aligned && t.bilinear() && std::fabs(stepX - 1.0f) < 1e-4f && std::fabs(stepY) < 1e-6f &&
+                 std::fabs(fx) < 1e7f && std::fabs(fy) < 1e7f;
+        if (m_unit) {
+            m_x = static_cast<int>(std::floor(fx));
+            m_y = static_cast<int>(std::floor(fy));
+            m_tx = Snapped(fx - static_cast<float>(m_x), m_x);
+            m_ty = Snapped(fy - static_cast<float>(m_y), m_y);
+            // Inside the texture the two rows are read straight, without wrapping.
+            if (m_x >= 0 && m_y >= 0 && m_x + span.count + 1 <= view.width() && m_y + 1 < view.height()) {
+                m_bottom = view.pixels() + static_cast<std::size_t>(m_y) * view.width();
+                m_top = m_bottom + view.width();
+            }
+        }
     }
+    // Pixels are read in order, i = 0, 1, 2, ...
     Color At(int i, const Vector2& uv) const {
         if (m_view.uniform()) return m_view.colour();
-        return m_aligned ? m_view.sampler().Texel(m_x + i, m_y) : m_view.sampler().Sample(uv);
+        if (m_aligned) return m_view.sampler().Texel(m_x + i, m_y);
+        if (!m_unit) return m_view.sampler().Sample(uv);
+        if (i != m_next) m_left = Column(m_x + i);
+        Color right = Column(m_x + i + 1);
+        Color c = Color::LerpUnclamped(m_left, right, m_tx);
+        m_left = right;
+        m_next = i + 1;
+        return c;
     }
     // The run's texels, one per pixel, when it walks them inside the texture; none otherwise.
     const Color32* row() const { return m_row; }
 
 private:
+    // As the sampler does: a weight a hair off a texel centre is that texel.
+    static float Snapped(float t, int& base) {
+        constexpr float SNAP = 1e-4f;
+        if (t < SNAP) return 0.0f;
+        if (t > 1 - SNAP) {
+            ++base;
+            return 0.0f;
+        }
+        return t;
+    }
+    Color Column(int x) const {
+        if (m_bottom) {
+            Color bottom = TextureSampler::ToColor(m_bottom[x]);
+            return m_ty == 0.0f ? bottom : Color::LerpUnclamped(bottom, TextureSampler::ToColor(m_top[x]), m_ty);
+        }
+        const TextureSampler& t = m_view.sampler();
+        Color bottom = t.Texel(x, m_y);
+        return m_ty == 0.0f ? bottom : Color::LerpUnclamped(bottom, t.Texel(x, m_y + 1), m_ty);
+    }
+
     const TextureView& m_view;
     bool m_aligned = false;
+    bool m_unit = false;
     int m_x = 0, m_y = 0;
+    float m_tx = 0.0f, m_ty = 0.0f;
     const Color32* m_row = nullptr;
+    const Color32* m_bottom = nullptr;
+    const Color32* m_top = nullptr;
+    mutable int m_next = -1;
+    mutable Color m_left;
 };
 
 const TextureSampler& MainOf(const ShaderSpan& s) {
@@ -182,7 +231,14 @@ engine::ShaderSpanFunction DrawSpan(const ShaderSpan& draw) {
     return [main = TextureView(MainOf(draw)), material = draw.materialColor](const ShaderSpan& s) {
         RowReader texel(main, s);
         const Color tint = s.vertexColor * material;
-        EachPixel(s, [&](const Color32& d, int i, const Vector2& uv) { return Blend::SourceOver(texel.At(i, uv) * tint, Load(d)); });
+        // Over: a clear stamp texel leaves the pixel alone, an opaque one replaces it.
+        for (int i = 0; i < s.count; ++i) {
+            Vector2 uv(s.uv.x + s.uvStep.x * static_cast<float>(i), s.uv.y + s.uvStep.y * static_cast<float>(i));
+            Color src = texel.At(i, uv) * tint;
+            if (!(src.a > 0.0f)) continue;
+            Color32& px = s.pixels[i];
+            px = engine::Rasterizer::ToColor32(src.a >= 1.0f ? src : Blend::SourceOver(src, Load(px)));
+        }
     };
 }
 
