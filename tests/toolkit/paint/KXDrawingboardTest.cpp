@@ -164,6 +164,16 @@ TEST_F(KXDrawingboardTest, DrawLineStampsLinegapPlusOnePoints) {
     std::vector<float> xs;
     for (const Vector2& p : board->stampedPixels()) xs.push_back(p.x);
     EXPECT_EQ(xs, (std::vector<float>{10, 18, 26}));
+
+    // A gap below one counts as one: the line paints its two ends, the segment every pixel (and ends).
+    board->Linegap = 0;
+    board->Clear();
+    board->DrawLine(start, end, RED, Vector2(1, 1));
+    EXPECT_EQ(board->stampedPixels().size(), 2u);
+    board->Clear();
+    board->RenderToTexture(board->renderTexture().get(), board->PaintBrush.get(), Vector2(10, 10), Vector2(13, 10), RED,
+                           Vector2(1, 1));
+    EXPECT_EQ(board->stampedPixels().size(), 4u);
 }
 
 TEST_F(KXDrawingboardTest, OnlyItsOwnConcaveMeshColliderTakesPaint) {
