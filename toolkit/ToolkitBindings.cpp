@@ -14,6 +14,9 @@
 #include "toolkit/paint/KXScratchKernel.h"
 #include "toolkit/camera/CamDeviceController.h"
 #include "toolkit/camera/CameraSnapshot.h"
+#include "toolkit/paint/KXDrawingboard.h"
+#include "toolkit/paint/Paint.h"
+#include "toolkit/paint/PaintShaders.h"
 #include "toolkit/screen/AdjustCameraSizeByReferenceResolution.h"
 #include "toolkit/screen/AtlasImage.h"
 #include "toolkit/screen/EmptyForRaycast.h"
@@ -59,6 +62,8 @@ void AddToolkitClasses(engine::lua::ClassList& classes) {
     classes.Add<UiPageView>("UiPageView").Add<UiPageIndicator>("UiPageIndicator");
     // camera
     classes.Add<CamDeviceController>("CamDeviceController");
+    // paint
+    classes.Add<Paint>("Paint").Add<KXDrawingboard>("KXDrawingboard");
 }
 
 void RegisterToolkitTypes() {
@@ -95,15 +100,20 @@ void RegisterToolkitTypes() {
         engine::ComponentRegistry::Register<Water>("Water");
         engine::ComponentRegistry::Register<KXFluidWave>("KXFluidWave");
         KXSurfaceKernels::Register();
-        // paint
+        // scratch trails
         engine::ComponentRegistry::Register<KXScratch>("KXScratch");
         KXScratchKernel::Register();
+        // screen: atlas image and paged view
         engine::ComponentRegistry::Register<AtlasImage>("AtlasImage");
         engine::ComponentRegistry::Register<UiPageView>("UiPageView");
         engine::ComponentRegistry::Register<UiPageIndicator>("UiPageIndicator");
         // camera
         engine::ComponentRegistry::Register<CamDeviceController>("CamDeviceController");
         engine::ComponentRegistry::Register<CameraSnapshot>("CameraSnapshot");
+        // paint canvas and drawing board
+        PaintShaders::RegisterKernels();
+        engine::ComponentRegistry::Register<Paint>("Paint");
+        engine::ComponentRegistry::Register<KXDrawingboard>("KXDrawingboard");
         return true;
     }();
     (void)registered;

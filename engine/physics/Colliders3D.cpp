@@ -299,6 +299,7 @@ bool MeshCollider::RaycastWorld(const Vector3& o, const Vector3& d, float maxDis
     Refresh();
     bool found = false;
     float best = maxDistance;
+    size_t bestTriangle = 0;
     for (size_t i = 0; i + 2 < m_triangles.size(); i += 3) {
         const Vector3& a = m_world[static_cast<size_t>(m_triangles[i])];
         const Vector3& b = m_world[static_cast<size_t>(m_triangles[i + 1])];
@@ -319,8 +320,20 @@ bool MeshCollider::RaycastWorld(const Vector3& o, const Vector3& d, float maxDis
         hit.normal = front ? n : -n;
         hit.triangleIndex = static_cast<int>(i / 3);
         hit.barycentricCoordinate = Vector3(1.0f - u - v, u, v);
+        bestTriangle = i;
     }
+    if (found) hit.textureCoord = TextureCoordAt(bestTriangle, hit.barycentricCoordinate);
     return found;
+}
+
+Vector2 MeshCollider::TextureCoordAt(size_t firstIndex, const Vector3& weights) const {
+    // A mesh without one texture coordinate per vertex has none to give.
+    if (!sharedMesh || sharedMesh->uv.size() != m_world.size()) return Vector2(0.0f, 0.0f);
+    const std::vector<Vector2>& uv = sharedMesh->uv;
+    const Vector2& a = uv[static_cast<size_t>(m_triangles[firstIndex])];
+    const Vector2& b = uv[static_cast<size_t>(m_triangles[firstIndex + 1])];
+    const Vector2& c = uv[static_cast<size_t>(m_triangles[firstIndex + 2])];
+    return a * weights.x + b * weights.y + c * weights.z;
 }
 
 Vector3 MeshCollider::ClosestPointWorld(const Vector3& p) const {

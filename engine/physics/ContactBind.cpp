@@ -22,6 +22,7 @@ void RaycastHit::Bind(lua::ClassBuilder<RaycastHit>& c) {
     c.Field("distance", &RaycastHit::distance);
     c.ReadOnlyField("triangleIndex", &RaycastHit::triangleIndex);
     c.Field("barycentricCoordinate", &RaycastHit::barycentricCoordinate);
+    c.Field("textureCoord", &RaycastHit::textureCoord);
     c.Property("transform", &RaycastHit::transform);
     c.Property("rigidbody", &RaycastHit::rigidbody);
 }

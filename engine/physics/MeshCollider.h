@@ -39,6 +39,8 @@ protected:
 private:
     // World-space vertices and the triangle list, rebuilt when the mesh or the transform changes.
     void Refresh() const;
+    // The first texture coordinates of the triangle starting at m_triangles[firstIndex], at the corner weights.
+    Vector2 TextureCoordAt(size_t firstIndex, const Vector3& weights) const;
     mutable std::vector<Vector3> m_world;
     mutable std::vector<int> m_triangles;
     mutable std::uint64_t m_worldKey = 0;

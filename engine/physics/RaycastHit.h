@@ -19,6 +19,7 @@ struct RaycastHit {
     float distance = 0.0f;
     int triangleIndex = -1;       // the mesh triangle hit, -1 for other shapes
     Vector3 barycentricCoordinate; // weights of the triangle's corners at the hit
+    Vector2 textureCoord;          // the mesh's first texture coordinates at the hit; (0, 0) for other shapes
 
     explicit operator bool() const { return static_cast<bool>(collider); }
     Transform* transform() const;

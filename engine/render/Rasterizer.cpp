@@ -64,12 +64,24 @@ void FillTriangle(const Coverage& cov, ScreenVertex v0, ScreenVertex v1, ScreenV
     Color32* pixels = cov.target.data();
     const std::int64_t step1 = tri.Step(1), step2 = tri.Step(2);
 
+    // A shade that takes whole runs gets each row at once when the coordinates are affine and the colour flat.
+    constexpr bool ROWS = requires(Shade& s, Color32* p, const Color& c) { s.Row(p, 0, 0, 0, Vector2(), Vector2(), c); };
     for (int y = tri.firstRow(); y <= tri.lastRow(); ++y) {
         int begin, end;
         tri.Row(y, begin, end);
         if (begin >= end) continue;
         std::int64_t e1 = tri.Edge(1, begin, y), e2 = tri.Edge(2, begin, y);
         Color32* row = pixels + static_cast<std::size_t>(y) * width;
+        if constexpr (ROWS) {
+            if (affine && flat) {
+                const double w1 = static_cast<double>(e1) * invArea, w2 = static_cast<double>(e2) * invArea;
+                const double s1 = static_cast<double>(step1) * invArea, s2 = static_cast<double>(step2) * invArea;
+                Vector2 uv(static_cast<float>(v0.u + w1 * du1 + w2 * du2), static_cast<float>(v0.v + w1 * dv1 + w2 * dv2));
+                Vector2 uvStep(static_cast<float>(s1 * du1 + s2 * du2), static_cast<float>(s1 * dv1 + s2 * dv2));
+                shade.Row(row + begin, end - begin, begin, y, uv, uvStep, flatColor);
+                continue;
+            }
+        }
         for (int x = begin; x < end; ++x, e1 += step1, e2 += step2) {
             // Weights of vertices 1 and 2; attributes as a0 + w1 (a1 - a0) + w2 (a2 - a0), so that an attribute
             // equal at all three corners comes out exactly.
@@ -155,6 +167,51 @@ void DrawAll(PixelBuffer& target, const RectInt& viewport, const RectInt* scisso
 
 Color Load(const Color32& c) { return TextureSampler::ToColor(c); }
 
+// A custom kernel with a span function: runs of a row go to it, other pixels to its per-pixel function.
+class SpanShade {
+public:
+    SpanShade(const ShaderKernel& kernel, const RasterDraw& draw, const TextureSampler& main)
+        : m_kernel(kernel), m_main(main) {
+        m_fragment.materialColor = draw.materialColor;
+        m_fragment.material = draw.material;
+        m_fragment.textures = draw.textures;
+        m_span.materialColor = draw.materialColor;
+        m_span.material = draw.material;
+        m_span.textures = draw.textures;
+        m_run = kernel.span(m_span);
+    }
+    void operator()(Color32& px, const Vector2& uv, const Color& col, float x, float y) {
+        m_fragment.destination = Load(px);
+        m_fragment.texel = m_main.Sample(uv);
+        m_fragment.vertexColor = col;
+        m_fragment.uv = uv;
+        m_fragment.pixel = Vector2(x, y);
+        px = Rasterizer::ToColor32(m_kernel.Shade(m_fragment));
+    }
+    void Row(Color32* pixels, int count, int x, int y, const Vector2& uv, const Vector2& uvStep, const Color& col) {
+        m_span.pixels = pixels;
+        m_span.count = count;
+        m_span.x = x;
+        m_span.y = y;
+        m_span.uv = uv;
+        m_span.uvStep = uvStep;
+        m_span.vertexColor = col;
+        if (m_run) {
+            m_run(m_span);
+            return;
+        }
+        for (int i = 0; i < count; ++i)
+            (*this)(pixels[i], Vector2(uv.x + uvStep.x * i, uv.y + uvStep.y * i), col, x + i + 0.5f, y + 0.5f);
+    }
+
+private:
+    const ShaderKernel& m_kernel;
+    const TextureSampler& m_main;
+    ShaderFragment m_fragment;
+    ShaderSpan m_span;
+    ShaderSpanFunction m_run;
+};
+
 } // namespace
 
 void Rasterizer::DrawTriangles(PixelBuffer& target, const RectInt& viewport, const RasterDraw& draw,
@@ -206,6 +263,11 @@ void Rasterizer::DrawTriangles(PixelBuffer& target, const RectInt& viewport, con
         break;
     }
     case ShaderKernelKind::Custom: {
+        if (draw.kernel->span) {
+            SpanShade shade(*draw.kernel, draw, main);
+            DrawAll(target, viewport, scissor, vertices, indices, shade);
+            break;
+        }
         ShaderFragment f;
         f.materialColor = tint;
         f.material = draw.material;

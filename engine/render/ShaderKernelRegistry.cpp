@@ -44,11 +44,16 @@ KernelTable& Table() {
 } // namespace
 
 void ShaderKernelRegistry::Register(const std::string& shaderName, ShaderKernelFunction kernel) {
+    Register(shaderName, std::move(kernel), nullptr);
+}
+
+void ShaderKernelRegistry::Register(const std::string& shaderName, ShaderKernelFunction kernel, ShaderSpanPrepare span) {
     if (!kernel) return;
     auto k = std::make_shared<ShaderKernel>();
     k->name = shaderName;
     k->kind = ShaderKernelKind::Custom;
     k->function = std::move(kernel);
+    k->span = std::move(span);
     auto& t = Table();
     std::lock_guard<std::mutex> lock(t.mutex);
     t.byName[shaderName] = std::move(k);

@@ -24,6 +24,9 @@ public:
     static void Register(const std::string& shaderName, ShaderKernelFunction kernel);
     // A shader that draws as one of the built-in kinds, run in the rasteriser's own loop; Custom is ignored.
     static void Register(const std::string& shaderName, ShaderKernelKind kind);
+    // With a preparation that gives, per draw, a function shading whole runs of a row as kernel does pixel by
+    // pixel.
+    static void Register(const std::string& shaderName, ShaderKernelFunction kernel, ShaderSpanPrepare span);
     static void Unregister(const std::string& shaderName);
     static bool Has(const std::string& shaderName);
     static std::vector<std::string> Names();
