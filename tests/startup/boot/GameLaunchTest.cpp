@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <httplib.h>
+
 #include <algorithm>
+#include <chrono>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -32,8 +36,8 @@ protected:
     }
 
     // Runs the start-up until the last switch exists, at most a few hundred frames.
-    void Launch() {
-        engine::SceneObject::Create("Launch")->AddComponent<GameLaunch>();
+    void Launch(int consolePort = GameLaunch::CONSOLE_PORT) {
+        engine::SceneObject::Create("Launch")->AddComponent<GameLaunch>()->consolePort = consolePort;
         for (int i = 0; i < 300 && !engine::SceneObject::Find(GameLaunch::CONSOLE_SWITCH); ++i) Frames(1);
         ASSERT_NE(engine::SceneObject::Find(GameLaunch::CONSOLE_SWITCH), nullptr) << "the start-up did not finish";
     }
@@ -107,6 +111,51 @@ TEST_F(GameLaunchTest, SwitchingTheConsoleOffTurnsLoggingOffAndLeavesBothRunners
     EXPECT_EQ(sub("SeenBySub = true"), "DONE");
     EXPECT_EQ(Eval<bool>(LuaManagerMain::Instance()->GetLuaEnv(), "SeenByMain"), true);
     EXPECT_EQ(Eval<bool>(LuaManagerMain::Instance()->GetLuaEnv(), "SeenBySub == nil"), true);
+}
+
+struct ConsoleKeyCase {
+    const char* name;
+    const char* configured; // the settings' key
+    const char* sent;       // the key the request carries
+    int status;
+};
+
+TEST_F(GameLaunchTest, TheConsoleSwitchStartsTheConsoleWithTheSettingsKeyAndStopsIt) {
+    ConsoleServer::SetBindAddress("127.0.0.1");
+    Launch(0); // a free port
+    RuntimeDebug* consoleSwitch = engine::SceneObject::Find(GameLaunch::CONSOLE_SWITCH)->GetComponent<RuntimeDebug>();
+    SettingAsset* settings = SettingReader::Asset();
+    const ConsoleKeyCase cases[] = {
+        {"the settings' key", "Key-From_Settings-7", "Key-From_Settings-7", 200},
+        {"another key", "Key-From_Settings-7", "Key-From_Settings-8", 401},
+        {"no key in the settings", "", "", 401},
+        {"no key in the settings, a guessed one sent", "", "Key-From_Settings-7", 401},
+    };
+    for (const ConsoleKeyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings->ConsoleAccessKey = c.configured;
+        engine::Log::SetEnabled(false);
+        consoleSwitch->OnEnableStateChanged.Invoke(true);
+        EXPECT_TRUE(engine::Log::IsEnabled());
+        ASSERT_TRUE(ConsoleServer::isRunning());
+        const int port = ConsoleServer::Port();
+        ASSERT_GT(port, 0);
+        EXPECT_NE(port, GameLaunch::CONSOLE_PORT);
+        const std::string target = std::string("/console/out?key=") + c.sent;
+        auto answer = std::async(std::launch::async, [port, target] {
+            httplib::Client client("127.0.0.1", port);
+            client.set_read_timeout(20, 0);
+            auto res = client.Get(target);
+            return res ? res->status : -1;
+        });
+        while (answer.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready) Frames(1);
+        EXPECT_EQ(answer.get(), c.status);
+
+        consoleSwitch->OnEnableStateChanged.Invoke(false);
+        EXPECT_FALSE(engine::Log::IsEnabled());
+        EXPECT_FALSE(ConsoleServer::isRunning());
+    }
+    for (const std::string& line : log.Texts()) EXPECT_EQ(line.find("Key-From_Settings"), std::string::npos) << line;
 }
 
 } // namespace
