@@ -1,5 +1,6 @@
 #include "app/Runner.h"
 
+#include <atomic>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -62,6 +63,10 @@ fs::path DefaultRoot() {
     return fs::path(tmp && *tmp ? tmp : "/tmp") / "gamecontainer";
 }
 
+// The signal that asked the runner to stop, 0 for none; the process has one runner loop.
+std::atomic<int> g_stopSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free, "set from a signal handler");
+
 int CountObjects() {
     int n = 0;
     for (engine::SceneObject* r : engine::SceneObject::AllRootObjects()) r->ForEachInTree([&](engine::SceneObject*) { ++n; });
@@ -69,6 +74,8 @@ int CountObjects() {
 }
 
 } // namespace
+
+void RequestRunnerStop(int signal) { g_stopSignal.store(signal); }
 
 const char* RunnerUsage() {
     return "usage: runner [--data FOLDER] [--frames N | --seconds S] [--persistent FOLDER] [--cache FOLDER]\n"
@@ -250,6 +257,10 @@ int RunApp(const RunnerOptions& options, std::ostream& out, std::ostream& err) {
     RunProgress progress(out);
     const auto started = std::chrono::steady_clock::now();
     for (; ran < frames && !rt.quitRequested(); ++ran) {
+        if (const int signal = g_stopSignal.load()) {
+            out << "runner: stopped by signal " << signal << "\n";
+            rt.Quit(128 + signal); // heard by the app in this frame
+        }
         rt.Step(options.frameTime);
         progress.Poll();
         if (options.speed > 0) {

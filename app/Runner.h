@@ -21,6 +21,11 @@ struct RunnerOptions {
     bool help = false;
 };
 
+// Asks a running RunApp to end as the app ends when the system closes it: the app quits at the next frame
+// (its components hear the quit and are destroyed, so downloads under way stay resumable) and RunApp
+// answers 128 + signal. Safe to call from a signal handler.
+void RequestRunnerStop(int signal);
+
 bool ParseRunnerOptions(int argc, char** argv, RunnerOptions& options, std::string* error);
 const char* RunnerUsage();
 // Runs the app, writing the summary line to out and errors to err; answers the process exit code.
