@@ -29,34 +29,97 @@
 #include "startup/lua/LuaClassHook.h"
 #include "startup/lua/LuaManagerMain.h"
 #include "tests/packages/PackageTestFolders.h"
-#include "tests/startup/LuaHostFixture.h"
+#include "engine/lua/LuaState.h"
+#include "engine/setup/EngineSetup.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TestFiles.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class GameLaunchTest : public LuaHostFixture {
+// The start-up on scratch folders (the shipped data folder, the persistent folder, the cache), with every
+// lower layer's types and script classes, as the runner composes them.
+class GameLaunchTest : public ::testing::Test {
 protected:
     GameLaunchTest() {
-        engine::Resources::Register("SettingAsset", std::make_shared<SettingAsset>());
-        SettingReader::ResetCache();
+        RegisterCoreTypes();
+        RegisterPackageTypes();
+        InstallPackageHooks();
+        RegisterStartupTypes();
+        LuaClassHook::SetClassList([](engine::lua::ClassList& classes) {
+            engine::AddEngineClasses(classes);
+            AddCoreClasses(classes);
+            AddPackageClasses(classes);
+            AddStartupClasses(classes);
+        });
+        engine::Resources::Register(
+            "LuaEnvStarter",
+            engine::Template::Parse(R"({"name": "LuaEnvStarter", "components": [{"type": "LuaEnvStarter"}]})", "LuaEnvStarter"));
     }
-    ~GameLaunchTest() override {
-        engine::Log::SetEnabled(true);
-        SettingReader::ResetCache();
-    }
+    ~GameLaunchTest() override { engine::Log::SetEnabled(true); }
 
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) folders.Runtime().Step(1.0f / 60);
+    }
     // Runs the start-up until the last switch exists, at most a few hundred frames.
     void Launch(int consolePort = GameLaunch::CONSOLE_PORT) {
         engine::SceneObject::Create("Launch")->AddComponent<GameLaunch>()->consolePort = consolePort;
-        for (int i = 0; i < 300 && !engine::SceneObject::Find(GameLaunch::CONSOLE_SWITCH); ++i) Frames(1);
+        for (int i = 0; i < 600 && !engine::SceneObject::Find(GameLaunch::CONSOLE_SWITCH); ++i) Frames(1);
         ASSERT_NE(engine::SceneObject::Find(GameLaunch::CONSOLE_SWITCH), nullptr) << "the start-up did not finish";
     }
     bool Logged(const std::string& text) const {
         std::vector<std::string> errors = log.Errors();
         return std::find(errors.begin(), errors.end(), text) != errors.end();
     }
+    // A value of the interpreter's globals, read with a Lua expression.
+    template <class T>
+    static std::optional<T> Eval(const std::shared_ptr<engine::LuaState>& lua, const std::string& expression) {
+        if (!lua) return std::nullopt;
+        engine::LuaCallResult r = lua->DoString("return " + expression);
+        EXPECT_TRUE(r.ok) << r.error;
+        return r.Get<T>();
+    }
+    fs::path Background() const { return folders.Persistent() / "AssetBundle" / "background"; }
+
+    test_support::LogCapture log;
+    package_test::PackageTestFolders folders;
 };
+
+// Inside the development editor the settings choose the load pattern; each front-end gets an object of its own.
+TEST(GameLaunchEditorTest, InsideTheEditorBundlesLoadOnlyWhenTheSettingsAskForThem) {
+    for (bool fromBundle : {false, true}) {
+        SCOPED_TRACE(fromBundle ? "isLoadFromBundle" : "not isLoadFromBundle");
+        test_support::TempFolder root{"launch in the editor"};
+        engine::RuntimeOptions options;
+        options.app.isEditor = true;
+        options.app.persistentDataPath = root / "persistent";
+        options.app.streamingAssetsPath = root / "shipped";
+        options.app.temporaryCachePath = root / "cache";
+        engine::Runtime rt(options);
+        engine::EngineSetupOptions setup;
+        setup.openPreferences = false;
+        engine::InstallEngine(rt, setup);
+        RegisterCoreTypes();
+        RegisterPackageTypes();
+        RegisterStartupTypes();
+        auto settings = std::make_shared<SettingAsset>();
+        settings->isLoadFromBundle = fromBundle;
+        engine::Resources::Register("SettingAsset", settings);
+        SettingReader::ResetCache();
+        engine::SceneObject::Create("Launch")->AddComponent<GameLaunch>();
+        for (int i = 0; i < 600 && !engine::SceneObject::Find(GameLaunch::CONSOLE_SWITCH); ++i) rt.Step(1.0f / 60);
+        ASSERT_NE(engine::SceneObject::Find(GameLaunch::CONSOLE_SWITCH), nullptr);
+        std::shared_ptr<ILoadPattern> assets = ResourcesManager::LoadPattern(), scenes = SceneResourcesManager::LoadPattern();
+        EXPECT_NE(assets, scenes);
+        EXPECT_EQ(std::dynamic_pointer_cast<BundleLoadPattern>(assets) != nullptr, fromBundle);
+        EXPECT_EQ(std::dynamic_pointer_cast<BundleLoadPattern>(scenes) != nullptr, fromBundle);
+        EXPECT_EQ(std::dynamic_pointer_cast<DefaultLoadPattern>(assets) != nullptr, !fromBundle);
+        EXPECT_EQ(std::dynamic_pointer_cast<DefaultLoadPattern>(scenes) != nullptr, !fromBundle);
+        SettingReader::ResetCache();
+        engine::Log::SetEnabled(true);
+    }
+}
 
 TEST_F(GameLaunchTest, ADeviceRunGetsBundlePatternsTheHotFixSwitchTheDefaultSequenceAndBothSwitches) {
     SettingAsset* settings = SettingReader::Asset();
@@ -169,38 +232,7 @@ TEST_F(GameLaunchTest, TheConsoleSwitchStartsTheConsoleWithTheSettingsKeyAndStop
     for (const std::string& line : log.Texts()) EXPECT_EQ(line.find("Key-From_Settings"), std::string::npos) << line;
 }
 
-} // namespace
-
-namespace {
-
-// A start on scratch folders with a launchable main-app package and a hot fix fetched during an earlier run,
-// waiting in the persistent folder to be deployed.
-class GameLaunchHotfixTest : public ::testing::Test {
-protected:
-    GameLaunchHotfixTest() {
-        RegisterCoreTypes();
-        RegisterPackageTypes();
-        InstallPackageHooks();
-        RegisterStartupTypes();
-        LuaClassHook::SetClassList([](engine::lua::ClassList& classes) {
-            engine::AddEngineClasses(classes);
-            AddCoreClasses(classes);
-            AddPackageClasses(classes);
-            AddStartupClasses(classes);
-        });
-        engine::Resources::Register(
-            "LuaEnvStarter",
-            engine::Template::Parse(R"({"name": "LuaEnvStarter", "components": [{"type": "LuaEnvStarter"}]})", "LuaEnvStarter"));
-    }
-    ~GameLaunchHotfixTest() override { engine::Log::SetEnabled(true); }
-
-    fs::path Background() const { return folders.Persistent() / "AssetBundle" / "background"; }
-
-    test_support::LogCapture log;
-    package_test::PackageTestFolders folders;
-};
-
-TEST_F(GameLaunchHotfixTest, AWaitingHotFixIsDeployedAndItsCommandRunBeforeTheShellsTemplate) {
+TEST_F(GameLaunchTest, AWaitingHotFixIsDeployedAndItsCommandRunBeforeTheShellsTemplate) {
     ASSERT_TRUE(folders
                     .Build("mainapp", 1,
                            {package_test::BundleSpec{"mainapp/prefabs", {"Assets/MainApp/Prefabs/GameLaunch.prefab"},
@@ -213,10 +245,7 @@ TEST_F(GameLaunchHotfixTest, AWaitingHotFixIsDeployedAndItsCommandRunBeforeTheSh
                             R"J("luaCmd":"HotFixRan = true; Log.Log('hot fix command ran')","fileName":"p1.zip",)J"
                             R"("downloadedTime":"20260101000000","deployedTime":"","_state":2}]})");
 
-    engine::SceneObject::Create("Launch")->AddComponent<GameLaunch>();
-    for (int i = 0; i < 600 && !engine::SceneObject::Find(GameLaunch::CONSOLE_SWITCH); ++i)
-        folders.Runtime().Step(1.0f / 60);
-    ASSERT_NE(engine::SceneObject::Find(GameLaunch::CONSOLE_SWITCH), nullptr) << "the start-up did not finish";
+    Launch();
 
     EXPECT_EQ(package_test::PackageTestFolders::Read(folders.LivePackage("mainapp") / "fixed.txt"), "fixed");
     EXPECT_FALSE(fs::exists(Background() / "unzipped"));
