@@ -310,6 +310,7 @@ TEST_F(SampleRoadTest, FromTheShippedGameThroughACutUpdateToANewerShell) {
             EXPECT_EQ(runner.Terminate(), 128 + SIGTERM) << runner.Output();
         } else {
             EXPECT_EQ(runner.Wait(60s), 0) << runner.Output();
+            EXPECT_EQ(Read(root.Path() / ("run " + std::to_string(number) + ".png")).substr(0, 4), "\x89PNG");
         }
         const std::string text = runner.Output();
         ExpectInOrder(text, run.inOrder);
