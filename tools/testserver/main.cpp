@@ -32,10 +32,10 @@ int main(int argc, char** argv) {
         if (arg == "--root" && i + 1 < argc) {
             root = argv[++i];
         } else if (arg == "--fill" && i + 1 < argc) {
-            const std::string spec = argv[++i];
-            const std::size_t equals = spec.find('=');
+            const std::string mapping = argv[++i];
+            const std::size_t equals = mapping.find('=');
             if (equals == std::string::npos) return Usage();
-            std::string path = spec.substr(0, equals), file = spec.substr(equals + 1);
+            std::string path = mapping.substr(0, equals), file = mapping.substr(equals + 1);
             if (path.empty() || path.front() != '/' || file.empty() || file.front() == '/' ||
                 file.find("..") != std::string::npos)
                 return Usage();
