@@ -14,8 +14,17 @@ struct RunnerOptions {
     double seconds = -1;        // when set, overrides frames
     float frameTime = 1.0f / 60;
     std::filesystem::path capture;  // when set, the last frame is saved there as PNG (relative: to the working folder)
+    std::string server;             // the catalogue server (both the production and the test address); "" for none
+    // Game time runs at most this many times as fast as real time, so that answers of the network, which take
+    // real time, come within a few frames as on a device; 0 runs frames as fast as they go.
+    double speed = 20;
     bool help = false;
 };
+
+// Asks a running RunApp to end as the app ends when the system closes it: the app quits at the next frame
+// (its components hear the quit and are destroyed, so downloads under way stay resumable) and RunApp
+// answers 128 + signal. Safe to call from a signal handler.
+void RequestRunnerStop(int signal);
 
 bool ParseRunnerOptions(int argc, char** argv, RunnerOptions& options, std::string* error);
 const char* RunnerUsage();

@@ -1,4 +1,5 @@
 // The runner: starts the engine on a data folder, loads its launch scene and runs frames headless.
+#include <csignal>
 #include <iostream>
 #include <string>
 
@@ -15,5 +16,8 @@ int main(int argc, char** argv) {
         std::cout << RunnerUsage();
         return 0;
     }
+    // An interrupt or a plain kill ends the run as the system closing the app would.
+    std::signal(SIGINT, RequestRunnerStop);
+    std::signal(SIGTERM, RequestRunnerStop);
     return RunApp(options, std::cout, std::cerr);
 }

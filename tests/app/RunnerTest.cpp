@@ -57,6 +57,10 @@ INSTANTIATE_TEST_SUITE_P(
                     BadOption{"NegativeSeconds", {"--seconds", "-2"}, "--seconds needs a number"},
                     BadOption{"TooManySeconds", {"--seconds", "1e9"}, "--seconds needs a number"},
                     BadOption{"MissingValue", {"--frames"}, "--frames needs a value"},
+                    BadOption{"ServerWithoutScheme", {"--server", "127.0.0.1:80"}, "--server needs an http:// or https://"},
+                    BadOption{"ServerAsFile", {"--server", "file:///etc"}, "not 'file:///etc'"},
+                    BadOption{"NegativeSpeed", {"--speed", "-1"}, "--speed needs a number from 0"},
+                    BadOption{"SpeedWithUnit", {"--speed", "2x"}, "--speed needs a number"},
                     BadOption{"UnknownOption", {"--fast"}, "unknown option '--fast'"}),
     [](const testing::TestParamInfo<BadOption>& info) { return std::string(info.param.name); });
 
@@ -75,6 +79,13 @@ TEST(RunnerOptionsTest, ReadsWholeFramesSecondsAndFolders) {
     p = Parse({"--seconds", "1.5"});
     ASSERT_TRUE(p.ok) << p.error;
     EXPECT_DOUBLE_EQ(p.options.seconds, 1.5);
+
+    // The server's address is kept without its trailing slashes; speed 0 runs unpaced.
+    p = Parse({"--server", "http://127.0.0.1:8080//", "--speed", "0"});
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_EQ(p.options.server, "http://127.0.0.1:8080");
+    EXPECT_EQ(p.options.speed, 0);
+    EXPECT_EQ(Parse({}).options.speed, 20);
 }
 
 // A data folder in a scratch folder; the runner is started there, as a user would.
