@@ -5,6 +5,8 @@
 #include "shell/panels/BasePanel.h"
 #include "shell/panels/ClaimCoinManager.h"
 #include "shell/panels/ClaimCoinScript.h"
+#include "shell/panels/BonusItemScript.h"
+#include "shell/panels/FingerHintScript.h"
 #include "shell/panels/FiveStarRateScript.h"
 #include "shell/panels/GameSettingManager.h"
 #include "shell/panels/GameSettingPanelScript.h"
@@ -56,6 +58,9 @@ void RegisterShellTypes() {
         LoadFromAlbumScript::RegisterType();
         GameSettingPanelScript::RegisterType();
         FiveStarRateScript::RegisterType();
+        // The daily bonus's day items and finger.
+        TAVRO::MODULE::DailyBonus::BonusItemScript::RegisterType();
+        TAVRO::MODULE::DailyBonus::FingerHintScript::RegisterType();
         // UI behaviours placed in templates; scripts do not reach them.
         engine::ComponentRegistry::Register<TAVRO::MODULE::FloatingImage>("FloatingImage");
         engine::ComponentRegistry::Register<TAVRO::MODULE::SafeAreaUi>("SafeAreaUi");
