@@ -332,6 +332,26 @@ TEST_F(DailyBonusPanel, ThanksInTheBoxPhaseClosesWithTheBoxGift) {
     EXPECT_FALSE(ref);
 }
 
+TEST_F(DailyBonusPanel, PortraitPanelFitsTheGiftIntoItsOwnBoundAndOffsetsTheFinger) {
+    ClaimedYesterday(4);
+    DailyBonusMainScript* panel = DailyBonusManager::Show(icons, {boxIcons[1]}, std::vector<int>{10}, "Panel", nullptr,
+                                                          nullptr, false, nullptr, nullptr);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->gameObject()->name, "DailyBonusPanel_Portrait(Clone)");
+    EXPECT_FALSE(panel->isLandscape);
+    ref = Ref<DailyBonusMainScript>(panel);
+    videoReady = true;
+    Seconds(2.5f);
+    Tap(panel->boxAnim.Get());
+    Seconds(3.5f);
+    // 1:2 into 460 x 454: the height fills the box.
+    EXPECT_EQ(panel->giftItem->rectTransform()->sizeDelta(), Vector2(227, 454));
+    EXPECT_TRUE(panel->fingerHint->isShowFinger);
+    const Vector3 offset = panel->fingerHint->transform()->position() - panel->boxGetMoreBtn->transform()->position();
+    EXPECT_NEAR(offset.x, 1.0f, 1e-4);
+    EXPECT_NEAR(offset.y, -0.2f, 1e-4);
+}
+
 struct NotDueCase {
     int got;
     bool today;
