@@ -1,12 +1,15 @@
 #include "app/Runner.h"
 
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <ostream>
 #include <sstream>
+#include <thread>
 
+#include "app/RunProgress.h"
 #include "engine/render/Compositor.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/runtime/Log.h"
@@ -20,6 +23,7 @@
 #include "engine/setup/EngineSetup.h"
 #include "packages/PackageBindings.h"
 #include "packages/PackageHooks.h"
+#include "packages/catalogue/SummaryModel.h"
 #include "shell/ShellBindings.h"
 #include "startup/StartupBindings.h"
 #include "startup/lua/LuaClassHook.h"
@@ -68,13 +72,16 @@ int CountObjects() {
 
 const char* RunnerUsage() {
     return "usage: runner [--data FOLDER] [--frames N | --seconds S] [--persistent FOLDER] [--cache FOLDER]\n"
-           "              [--capture FILE.png]\n"
+           "              [--capture FILE.png] [--server URL] [--speed X]\n"
            "  --data        the shipped data folder (default: sample)\n"
            "  --frames      whole frames to run at 60 per second, at most 10000000 (default: 600)\n"
            "  --seconds     game time to run instead of a frame count\n"
            "  --persistent  writable folder kept between runs (default: under the temp folder)\n"
            "  --cache       temporary cache folder (default: under the temp folder)\n"
-           "  --capture     save the last frame of the screen as a PNG file (a relative path is from the working folder)\n";
+           "  --capture     save the last frame of the screen as a PNG file (a relative path is from the working folder)\n"
+           "  --server      the catalogue server's address (http:// or https://), for both catalogue addresses;\n"
+           "                without it the app runs without a server\n"
+           "  --speed       game time runs at most X times as fast as real time (default 20; 0: unpaced)\n";
 }
 
 bool ParseRunnerOptions(int argc, char** argv, RunnerOptions& o, std::string* error) {
@@ -105,6 +112,27 @@ bool ParseRunnerOptions(int argc, char** argv, RunnerOptions& o, std::string* er
             const char* v = value("--cache");
             if (!v) return false;
             o.cacheFolder = v;
+        } else if (a == "--server") {
+            const char* v = value("--server");
+            if (!v) return false;
+            std::string url = v;
+            if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0) {
+                *error = "--server needs an http:// or https:// address, not '" + url + "'";
+                return false;
+            }
+            while (!url.empty() && url.back() == '/') url.pop_back();
+            o.server = url;
+        } else if (a == "--speed") {
+            const char* v = value("--speed");
+            if (!v) return false;
+            std::string_view text(v);
+            double x = -1;
+            auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), x, std::chars_format::fixed);
+            if (text.empty() || ec != std::errc() || end != text.data() + text.size() || !(x >= 0) || x > 1e6) {
+                *error = std::string("--speed needs a number from 0 to 1000000, not '") + v + "'";
+                return false;
+            }
+            o.speed = x;
         } else if (a == "--frames") {
             const char* v = value("--frames");
             if (!v) return false;
@@ -198,6 +226,8 @@ int RunApp(const RunnerOptions& options, std::ostream& out, std::ostream& err) {
     InstallPromotionHooks();
     RegisterAnalyticsTypes();
     RegisterBoutiqueTypes();
+    // Both catalogue addresses: a release build asks the first, a debug build the second.
+    SummaryModel::ConfigureServers(options.server, options.server);
     fs::path sceneFolder = ro.app.streamingAssetsPath / "scenes";
     auto sceneDocument = [sceneFolder](const std::string& name) { return ReadText(sceneFolder / (name + ".scene")); };
     rt.Scenes().AddSceneSource(sceneDocument);
@@ -217,7 +247,16 @@ int RunApp(const RunnerOptions& options, std::ostream& out, std::ostream& err) {
 
     int frames = options.seconds >= 0 ? static_cast<int>(options.seconds / options.frameTime + 0.5) : options.frames;
     int ran = 0;
-    for (; ran < frames && !rt.quitRequested(); ++ran) rt.Step(options.frameTime);
+    RunProgress progress(out);
+    const auto started = std::chrono::steady_clock::now();
+    for (; ran < frames && !rt.quitRequested(); ++ran) {
+        rt.Step(options.frameTime);
+        progress.Poll();
+        if (options.speed > 0) {
+            const double due = (ran + 1) * double(options.frameTime) / options.speed;
+            std::this_thread::sleep_until(started + std::chrono::duration<double>(due));
+        }
+    }
     if (rt.quitRequested() && ran == frames) rt.Step(options.frameTime); // delivers the quit
 
     if (!capture.empty()) {

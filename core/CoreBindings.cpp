@@ -1,12 +1,14 @@
 #include "core/CoreBindings.h"
 
 #include "core/bridge/BridgeBindings.h"
+#include "core/bridge/ZNApplication.h"
 #include "core/config/SettingReader.h"
 #include "core/services/BetterList.h"
 #include "core/services/EventTriggerListener.h"
 #include "core/services/Extensions.h"
 #include "core/services/FrameActionScheduler.h"
 #include "engine/lua/ClassList.h"
+#include "engine/scene/ComponentRegistry.h"
 
 void AddCoreClasses(engine::lua::ClassList& classes) {
     AddBridgeClasses(classes);
@@ -20,6 +22,8 @@ void AddCoreClasses(engine::lua::ClassList& classes) {
 void RegisterCoreTypes() {
     static const bool registered = [] {
         TAVRO::MODULE::EventTriggerListener::RegisterType();
+        // The app root of the launch scene.
+        engine::ComponentRegistry::Register<ZNApplication>("ZNApplication");
         return true;
     }();
     (void)registered;

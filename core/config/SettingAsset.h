@@ -46,6 +46,8 @@ public:
     bool IsKeepDataWebFile = false;
     bool IsKeepCodeWebFile = false;
     std::optional<std::vector<std::string>> AdIds;
+    // The remote developer console's access key; empty (no default in source) refuses every console request.
+    std::string ConsoleAccessKey;
 
     // "{0} {1} {2}\n{3} {4} {5}" with code6, code3, code2, code1, code4, code5.
     std::string GetCopyRightString() const;
@@ -84,5 +86,6 @@ public:
         v("IsKeepDataWebFile", IsKeepDataWebFile);
         v("IsKeepCodeWebFile", IsKeepCodeWebFile);
         v("AdIds", AdIds);
+        v("ConsoleAccessKey", ConsoleAccessKey);
     }
 };

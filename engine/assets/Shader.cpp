@@ -28,7 +28,8 @@ struct ShaderRegistry {
                        MakeBuiltIn("UI/Default", Shader::TRANSPARENT_QUEUE, true),
                        MakeBuiltIn("Unlit/Texture", Shader::GEOMETRY_QUEUE, true),
                        MakeBuiltIn("Unlit/Transparent", Shader::TRANSPARENT_QUEUE, true),
-                       MakeBuiltIn("Unlit/Color", Shader::GEOMETRY_QUEUE, false)})
+                       MakeBuiltIn("Unlit/Color", Shader::GEOMETRY_QUEUE, false),
+                       MakeBuiltIn("KXShader/Color", Shader::TRANSPARENT_QUEUE, true)})
             byName[s->name] = s;
     }
     ShaderRegistry() { PutBuiltIns(); }

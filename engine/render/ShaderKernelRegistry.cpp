@@ -29,7 +29,8 @@ struct KernelTable {
         warned.clear();
         plain = MakeBuiltIn(ShaderKernelRegistry::PLAIN, ShaderKernelKind::Textured);
         byName[plain->name] = plain;
-        for (const char* n : {ShaderKernelRegistry::TINTED, ShaderKernelRegistry::UI_DEFAULT, "Unlit/Transparent"})
+        for (const char* n : {ShaderKernelRegistry::TINTED, ShaderKernelRegistry::UI_DEFAULT, "Unlit/Transparent",
+                              "KXShader/Color"})
             byName[n] = MakeBuiltIn(n, ShaderKernelKind::Tinted);
         byName["Unlit/Color"] = MakeBuiltIn("Unlit/Color", ShaderKernelKind::Colored);
         byName[ShaderKernelRegistry::COPY] = MakeBuiltIn(ShaderKernelRegistry::COPY, ShaderKernelKind::Copy);

@@ -1,7 +1,7 @@
 #pragma once
 // Shader names to CPU kernels, for the whole process. Built in: "Unlit/Texture" (texture times vertex
-// colour, over the target), "Sprites/Default", "UI/Default" and "Unlit/Transparent" (the same tinted by the
-// material colour), "Unlit/Color" (vertex colour times material colour) and "Hidden/BlitCopy" (replaces the
+// colour, over the target), "Sprites/Default", "UI/Default", "Unlit/Transparent" and "KXShader/Color" (the same
+// tinted by the material colour), "Unlit/Color" (vertex colour times material colour) and "Hidden/BlitCopy" (replaces the
 // target). An unknown name draws with the plain textured kernel and is warned about once.
 #include <memory>
 #include <string>

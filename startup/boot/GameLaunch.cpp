@@ -39,12 +39,17 @@ std::string GameLaunch::RunOnSubGameHost(const std::string& text) {
     return "DONE";
 }
 
-void GameLaunch::OnConsoleSwitch(bool enabled) {
+void GameLaunch::OnConsoleSwitch(bool enabled, int port) {
     engine::Log::SetEnabled(enabled);
     ConsoleServer* console = ConsoleServer::Instance();
     if (!console) return;
-    if (enabled) console->StartServer(CONSOLE_PORT, true);
-    else console->Stop();
+    if (enabled) {
+        const SettingAsset* settings = SettingReader::Asset();
+        ConsoleServer::SetAccessKey(settings ? settings->ConsoleAccessKey : std::string());
+        console->StartServer(port, true);
+    } else {
+        console->Stop();
+    }
     console->AddLuaStartAction(&GameLaunch::RunOnContainerHost, &GameLaunch::RunOnSubGameHost, LUA_FILTER_KEY);
 }
 
@@ -90,7 +95,8 @@ engine::Routine GameLaunch::Launch() {
     if (!settings->CommandPostions->empty())
         RuntimeDebug::CreateRuntimeCommand(LOG_SWITCH, *settings->CommandPostions,
                                            [](bool enabled) { engine::Log::SetEnabled(enabled); });
-    RuntimeDebug::CreateRuntimeCommand(CONSOLE_SWITCH, ConsoleSequence(), &GameLaunch::OnConsoleSwitch);
+    RuntimeDebug::CreateRuntimeCommand(CONSOLE_SWITCH, ConsoleSequence(),
+                                       [port = consolePort](bool enabled) { OnConsoleSwitch(enabled, port); });
 
     PromotionHooks::InitCallback();
 }

@@ -28,8 +28,12 @@ public:
     // The console's runners: each runs the text on its host with failures logged and answers "DONE".
     static std::string RunOnContainerHost(const std::string& text);
     static std::string RunOnSubGameHost(const std::string& text);
-    // What the console switch does on each toggle.
-    static void OnConsoleSwitch(bool enabled);
+    // What the console switch does on each toggle. Switching it on takes the access key from the settings
+    // (none there: every request is refused) and listens on the port (0 picks a free one).
+    static void OnConsoleSwitch(bool enabled, int port = CONSOLE_PORT);
+
+    // The port the console switch starts the console on; only tests change it.
+    int consolePort = CONSOLE_PORT;
 
     static void RegisterType();
     void Start() override;

@@ -74,7 +74,12 @@ std::string GameManager::CalcBundleDownloadURLBySubGame(const std::string& url, 
     std::string base = url;
     if (base.empty() || base.back() != '/') base += '/';
     std::int64_t version = 0;
-    if (const AppResInfo* info = summary->GetAppResInfo(packageName)) version = info->version;
+    // Package names are lower-cased game names, while the catalogue keeps the games' own names: an entry that
+    // differs only in letter case is the package's.
+    const AppResInfo* info = summary->GetAppResInfo(packageName);
+    for (auto it = summary->gameconfig.begin(); !info && it != summary->gameconfig.end(); ++it)
+        if (Common::ToLower(it->first) == Common::ToLower(packageName)) info = &it->second;
+    if (info) version = info->version;
     else if (summary->mainapp) version = summary->mainapp->version;
     return base + "game/" + packageName + "/" + std::to_string(version) + "/AssetBundle/";
 }

@@ -42,7 +42,7 @@ public:
     // The catalogue's entry of a game; throws std::out_of_range when the catalogue lacks it (or none is read).
     static AppResInfo GetAppResInfo(const std::string& gameName);
     // url + "game/" + package + "/" + version + "/AssetBundle/", the version from the package's catalogue
-    // entry, else the main app's; "" when no catalogue is read (the update then reports an invalid address).
+    // entry (the game's entry whose name differs only in letter case counts), else the main app's; "" when no catalogue is read (the update then reports an invalid address).
     static std::string CalcBundleDownloadURLBySubGame(const std::string& url, const std::string& packageName);
 
     static void RegisterType();

@@ -68,6 +68,9 @@ INSTANTIATE_TEST_SUITE_P(
                       UrlCase{"KeepsTheSlash", CATALOGUE, "http://h/", "demo", "http://h/game/demo/12/AssetBundle/"},
                       // A package the catalogue lacks takes the main app's version.
                       UrlCase{"MainAppVersion", CATALOGUE, "http://h", "other", "http://h/game/other/7/AssetBundle/"},
+                      // The game "Demo" of the catalogue is the package "demo"; the address keeps the package name.
+                      UrlCase{"GameNameInAnotherCase", R"({"mainapp": {"version": 7}, "gameconfig": {"Demo": {"version": 2}}})",
+                              "http://h", "demo", "http://h/game/demo/2/AssetBundle/"},
                       UrlCase{"NoMainAppEntry", R"({"gameconfig": {}})", "http://h", "x", "http://h/game/x/0/AssetBundle/"},
                       // Without a catalogue there is no address, which the update reports as invalid.
                       UrlCase{"NoCatalogue", "", "http://h", "demo", ""}),

@@ -9,6 +9,7 @@
 #include "engine/assets/Shader.h"
 #include "engine/assets/Texture2D.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Compositor.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"
@@ -43,13 +44,6 @@ std::vector<engine::SceneObject*> Splashes() {
     return out;
 }
 
-// The shader comes with the app's assets; its colour starts opaque white.
-void RegisterSplashShader() {
-    auto shader = std::make_shared<engine::Shader>(StaticSplash::SHADER_NAME);
-    shader->properties.push_back({"_Color", engine::ShaderPropertyType::Color, {1, 1, 1, 1}});
-    engine::Shader::Register(shader);
-}
-
 // The view's height one unit in front of a default camera.
 float ViewHeight() { return 2.0f * std::tan(60.0f / 2 * PI / 180); }
 
@@ -57,7 +51,6 @@ class StaticSplashTest : public ::testing::Test {
 protected:
     void Start(int width, int height) {
         rt = std::make_unique<engine::Runtime>(Options(shipped.Path().string(), width, height));
-        RegisterSplashShader();
     }
     void Steps(float seconds) {
         for (int i = 0; i < static_cast<int>(std::lround(seconds * 60)); ++i) rt->Step(1.0f / 60);
@@ -192,13 +185,44 @@ TEST_F(StaticSplashTest, FadeWaitsThenClearsAlphaAndDestroysWhileANewSplashShows
     EXPECT_TRUE(log.Texts({engine::LogType::Error}).empty());
 }
 
+// The engine's built-in splash shader draws the picture over the scene's camera, tinted by the fading colour.
+TEST_F(StaticSplashTest, ThePictureCoversTheSceneAndFadesOutOnScreen) {
+    engine::Texture2D red(8, 8);
+    red.SetPixels(std::vector<engine::Color>(64, engine::Color(1, 0, 0, 1)));
+    test_support::WriteFile(shipped / "S/Default-Landscape.png", red.EncodeToPNG());
+    Start(160, 90);
+    auto* scene = engine::SceneObject::Create("Main Camera")->AddComponent<engine::Camera>();
+    scene->clearFlags = engine::CameraClearFlags::SolidColor;
+    scene->backgroundColor = engine::Color(0, 0, 1, 1);
+    auto centre = [] {
+        engine::Compositor::RenderScreen();
+        const engine::PixelBuffer& frame = engine::Compositor::screenFrame();
+        return frame.Get(frame.width() / 2, frame.height() / 2);
+    };
+    ASSERT_EQ(centre().b, 255); // the scene alone
+
+    StaticSplash::Show("S");
+    ASSERT_NE(engine::Shader::Find(StaticSplash::SHADER_NAME), nullptr);
+    engine::Color32 shown = centre();
+    EXPECT_EQ(shown.r, 255);
+    EXPECT_EQ(shown.b, 0);
+
+    StaticSplash::Hide();
+    Steps(0.3f); // half way through the fade
+    engine::Color32 fading = centre();
+    EXPECT_NEAR(fading.r, 128, 30);
+    EXPECT_NEAR(fading.b, 128, 30);
+    Steps(0.3f);
+    EXPECT_EQ(centre().b, 255);
+    EXPECT_TRUE(log.Texts({engine::LogType::Error, engine::LogType::Warning}).empty());
+}
+
 using StaticSplashWebTest = testserver::TestServerFixture;
 
 // Inside an Android package the shipped folder is an address: the picture is read through a web request.
 TEST_F(StaticSplashWebTest, ReadsThePictureFromAnAddress) {
     WriteFile("data/Splash/Default-Portrait.png", Png(30, 60));
     engine::Runtime rt(Options(Url("/data"), 600, 1200));
-    RegisterSplashShader();
     StaticSplash::Show("Splash");
     ASSERT_NE(StaticSplash::Current(), nullptr);
     ASSERT_NE(StaticSplash::Current()->Picture(), nullptr);
@@ -208,7 +232,6 @@ TEST_F(StaticSplashWebTest, ReadsThePictureFromAnAddress) {
 
 TEST_F(StaticSplashWebTest, MissingPictureAtAnAddressShowsNoPicture) {
     engine::Runtime rt(Options(Url("/data"), 600, 1200));
-    RegisterSplashShader();
     StaticSplash::Show("Splash");
     ASSERT_NE(StaticSplash::Current(), nullptr);
     EXPECT_EQ(StaticSplash::Current()->Picture(), nullptr);

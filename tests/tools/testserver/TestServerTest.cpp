@@ -118,6 +118,22 @@ TEST_F(TestServerTest, RoutesAnswerByPathMethodAndPrefix) {
     EXPECT_EQ(client.Get("/api/fixed")->status, 404);
 }
 
+TEST_F(TestServerTest, AFilledFileNamesTheServerItselfAndIsReadAtEachRequest) {
+    WriteFile("catalogue.json", R"({"a": "{{SERVER}}/x", "b": "{{SERVER}}{{SERVER}}"})");
+    server->AddFilledFile("/summary", "catalogue.json");
+    auto client = Client();
+    auto first = client.Get("/summary?p=android");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->status, 200);
+    const std::string base = server->BaseUrl();
+    EXPECT_EQ(first->body, R"({"a": ")" + base + R"(/x", "b": ")" + base + base + R"("})");
+    EXPECT_EQ(first->get_header_value("Content-Type"), "application/json");
+    WriteFile("catalogue.json", "{{SERVER");
+    EXPECT_EQ(client.Get("/summary")->body, "{{SERVER");
+    std::filesystem::remove(root / "catalogue.json");
+    EXPECT_EQ(client.Get("/summary")->status, 404);
+}
+
 TEST_F(TestServerTest, CutsTheBodyAndClosesTheConnection) {
     server->SetFault("/files/", TestFault{.cutAfterBytes = 7});
     auto res = Client().Get("/files/data.bin");

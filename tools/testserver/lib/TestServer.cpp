@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 
 #include "tools/testserver/lib/HttpTime.h"
 
@@ -270,6 +271,25 @@ void TestServer::AddRoute(const std::string& path, TestReply reply, const std::s
 
 void TestServer::AddRedirect(const std::string& from, const std::string& to, int status) {
     AddRoute(from, TestReply::Text(status, "Moved to " + to).WithHeader("Location", to));
+}
+
+void TestServer::AddFilledFile(const std::string& path, const std::filesystem::path& relativeFile,
+                               const std::string& contentType) {
+    AddRoute(path, [this, relativeFile, contentType](const RecordedRequest&, TestReply& reply) {
+        std::ifstream in(Root() / relativeFile, std::ios::binary);
+        if (!in) {
+            reply = TestReply::Text(404, "Not Found");
+            return;
+        }
+        std::ostringstream text;
+        text << in.rdbuf();
+        std::string body = text.str();
+        const std::string placeholder = SERVER_PLACEHOLDER;
+        const std::string base = BaseUrl();
+        for (std::size_t at = body.find(placeholder); at != std::string::npos; at = body.find(placeholder, at + base.size()))
+            body.replace(at, placeholder.size(), base);
+        reply = TestReply::Text(200, std::move(body), contentType);
+    });
 }
 
 void TestServer::RemoveRoute(const std::string& path) {

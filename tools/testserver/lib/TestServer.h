@@ -65,6 +65,12 @@ public:
     void AddRoute(const std::string& path, Handler handler, const std::string& method = {});
     void AddRoute(const std::string& path, TestReply reply, const std::string& method = {});
     void AddRedirect(const std::string& from, const std::string& to, int status = 302);
+    // Serves the text of a file of the root folder (read at each request) with every SERVER_PLACEHOLDER
+    // replaced by BaseUrl(), so a served document can name this server whatever port it got. Answers 404
+    // while the file is missing.
+    static constexpr const char* SERVER_PLACEHOLDER = "{{SERVER}}";
+    void AddFilledFile(const std::string& path, const std::filesystem::path& relativeFile,
+                       const std::string& contentType = "application/json");
     void RemoveRoute(const std::string& path);
 
     // The longest prefix that matches a request's path decides its fault.
