@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "core/bridge/ZNUtils.h"
+#include "engine/assets/AudioClip.h"
 #include "engine/assets/Texture2D.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/runtime/WallClock.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/ui/SortingLayer.h"
@@ -350,6 +352,61 @@ TEST_F(DailyBonusPanel, PortraitPanelFitsTheGiftIntoItsOwnBoundAndOffsetsTheFing
     const Vector3 offset = panel->fingerHint->transform()->position() - panel->boxGetMoreBtn->transform()->position();
     EXPECT_NEAR(offset.x, 1.0f, 1e-4);
     EXPECT_NEAR(offset.y, -0.2f, 1e-4);
+}
+
+TEST_F(DailyBonusPanel, GreetingPlaysFromTheSoundsFolderAndDropsClipsAskedForMeanwhile) {
+    DailyBonusMainScript* panel = Open();
+    Frames(1);
+    auto* source = panel->gameObject()->GetComponent<AudioSource>();
+    ASSERT_NE(source, nullptr);
+    ASSERT_NE(source->clip(), nullptr);
+    EXPECT_EQ(source->clip()->name, "Tavvy_001");
+    EXPECT_TRUE(source->isPlaying());
+    panel->PlaySound("bling1"); // the greeting still plays
+    EXPECT_EQ(source->clip()->name, "Tavvy_001");
+    Seconds(0.5f);
+    panel->PlaySound("bling1");
+    EXPECT_EQ(source->clip()->name, "bling1");
+    Seconds(0.5f);
+    panel->PlaySound("no-such-clip");
+    EXPECT_EQ(source->clip()->name, "bling1");
+}
+
+TEST_F(DailyBonusPanel, VideoButtonFollowsTheVideosReadinessAndKeepsItsFade) {
+    DailyBonusMainScript* panel = Open();
+    Seconds(2.0f);
+    Tap(panel->days[0].Get());
+    Seconds(1.1f); // the offer is revealed while no video is ready
+    EXPECT_EQ(panel->btnText->text(), "Connecting...");
+    EXPECT_EQ(panel->btnText1->text(), "");
+    EXPECT_EQ(panel->videoIcon->texture()->name, "ads_s");
+    EXPECT_FALSE(panel->getBtnAnim->IsPlaying());
+    videoReady = true;
+    Frames(1);
+    EXPECT_EQ(panel->btnText->text(), "");
+    EXPECT_EQ(panel->btnText1->text(), "Watch a video");
+    EXPECT_EQ(panel->btnText2->text(), "to get them free");
+    EXPECT_EQ(panel->videoIcon->texture()->name, "ads");
+    EXPECT_TRUE(panel->getBtnAnim->IsPlaying());
+
+    // The close button shakes, then the day phase fades out; a readiness change meanwhile keeps the fade.
+    Seconds(3.5f);
+    Tap(panel->closeBtn.Get());
+    Tap(panel->closeBtn.Get()); // its listener went with the first tap
+    Seconds(0.2f);
+    EXPECT_EQ(closed, 0);
+    Seconds(0.25f);
+    const float fading = panel->btnText1->color().a;
+    EXPECT_LT(fading, 1.0f);
+    EXPECT_GT(fading, 0.0f);
+    videoReady = false;
+    Frames(1);
+    EXPECT_EQ(panel->btnText->text(), "Connecting...");
+    EXPECT_LT(panel->btnText->color().a, 1.0f);
+    Seconds(3.0f);
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(lootTexture, icons[0]);
+    EXPECT_FALSE(ref);
 }
 
 struct NotDueCase {
