@@ -399,10 +399,11 @@ TEST_F(DailyBonusPanel, VideoButtonFollowsTheVideosReadinessAndKeepsItsFade) {
     const float fading = panel->btnText1->color().a;
     EXPECT_LT(fading, 1.0f);
     EXPECT_GT(fading, 0.0f);
+    Seconds(0.5f); // faded out; a readiness change now must not bring the labels back
     videoReady = false;
-    Frames(1);
+    Frames(2);
     EXPECT_EQ(panel->btnText->text(), "Connecting...");
-    EXPECT_LT(panel->btnText->color().a, 1.0f);
+    EXPECT_FLOAT_EQ(panel->btnText->color().a, 0.0f);
     Seconds(3.0f);
     EXPECT_EQ(closed, 1);
     EXPECT_EQ(lootTexture, icons[0]);
