@@ -356,9 +356,10 @@ Routine DailyBonusMainScript::ExtraDay() {
 
     C::SetItemGot();
     OnSaveGiftClaimed.Invoke(C::GotDayInx(), static_cast<int>(ClaimFrom::DayMore));
-    Ref<BonusItemScript> nextRef(next);
+    // The next day's picture is the gift shown from now on, set before its flight: after day 5 the closing
+    // runs within the flight and hands the caller this picture.
+    mTheGift = Ref<engine::Graphic>(next->item.Get());
     co_await next->DoGotEffect();
-    if (BonusItemScript* landed = nextRef.Get()) mTheGift = Ref<engine::Graphic>(landed->item.Get());
     GiveDaysTheirStates();
     SetMask(false);
 }

@@ -208,6 +208,25 @@ TEST_F(DailyBonusPanel, RewardedDayVideoOnDayThreeClaimsDayFour) {
     EXPECT_TRUE(ref);
 }
 
+TEST_F(DailyBonusPanel, SecondVideoOnDayFourClaimsDayFiveAndCloses) {
+    ClaimedYesterday(2);
+    DailyBonusMainScript* panel = Open();
+    Seconds(2.0f);
+    Tap(panel->days[3].Get());
+    Seconds(4.5f);
+    videoReady = true;
+    Tap(panel->getMoreBtn.Get());
+    VideoCloses("DayGetGift", true);
+    Seconds(1.5f); // day 5 flies; no offer is left
+    EXPECT_EQ(claims, (std::vector<Claim>{{3, DAY}, {4, DAY_MORE}}));
+    EXPECT_FALSE(Shown(panel->getMoreBtn.Get()));
+    Seconds(3.0f);
+    EXPECT_EQ(lootTexture, icons[4]);
+    EXPECT_EQ(closed, 1);
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(C::GotDayInx(), 4);
+}
+
 TEST_F(DailyBonusPanel, UnrewardedDayVideoLiftsTheMaskAndClaimsNothing) {
     ClaimedYesterday(1);
     DailyBonusMainScript* panel = Open();
