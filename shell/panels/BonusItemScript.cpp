@@ -46,6 +46,8 @@ engine::Routine BonusItemScript::Show(std::string sortingLayerName, std::shared_
         name->SetColor(nameColor);
     }
     if (engine::RawImage* picturePart = item.Get()) {
+        // A day the caller gave no picture shows none (an empty raw image would draw a white block).
+        SetShown(picturePart, picture != nullptr);
         picturePart->SetTexture(std::move(picture));
         if (picturePart->texture() && itemBg) {
             const engine::Rect box = itemBg->rectTransform()->rect();

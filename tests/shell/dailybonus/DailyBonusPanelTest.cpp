@@ -227,6 +227,21 @@ TEST_F(DailyBonusPanel, SecondVideoOnDayFourClaimsDayFiveAndCloses) {
     EXPECT_EQ(C::GotDayInx(), 4);
 }
 
+TEST_F(DailyBonusPanel, DaysBeyondAShortIconListShowNoPictureAndStillClaim) {
+    icons.resize(2);
+    ClaimedYesterday(2);
+    DailyBonusMainScript* panel = Open();
+    Seconds(2.0f);
+    EXPECT_TRUE(Shown(panel->days[1]->item.Get()));
+    EXPECT_FALSE(Shown(panel->days[3]->item.Get()));
+    EXPECT_FALSE(Shown(panel->days[4]->item.Get()));
+    Tap(panel->days[3].Get());
+    Seconds(4.5f);
+    EXPECT_EQ(claims, (std::vector<Claim>{{3, DAY}}));
+    EXPECT_TRUE(Shown(panel->getMoreBtn.Get())); // the offer still comes
+    EXPECT_FALSE(MaskOn());
+}
+
 TEST_F(DailyBonusPanel, UnrewardedDayVideoLiftsTheMaskAndClaimsNothing) {
     ClaimedYesterday(1);
     DailyBonusMainScript* panel = Open();
