@@ -130,6 +130,11 @@ TEST_F(DailyBonusPanel, FirstClaimEverFliesDayOneAndOffersTheVideo) {
     EXPECT_EQ(panel->days[1]->nameOfDay->text(), "Day 2");
     EXPECT_EQ(panel->days[0]->item->texture(), icons[0]);
     EXPECT_TRUE(panel->fingerHint->isShowFinger);
+    // The day page's own canvas and the claimable day's effect take the panel's sorting layer.
+    EXPECT_EQ(panel->dayPanel->transform()->GetChild(0)->gameObject()->GetComponent<Canvas>()->sortingLayerName(),
+              "Panel");
+    EXPECT_EQ(panel->days[0]->giftDay->LayerName(), "Panel");
+    EXPECT_EQ(panel->days[0]->giftDay->LayerValue(), 50);
 
     Tap(panel->days[0].Get());
     EXPECT_EQ(claims, (std::vector<Claim>{{0, DAY}}));
@@ -158,21 +163,26 @@ TEST_F(DailyBonusPanel, FirstClaimEverFliesDayOneAndOffersTheVideo) {
 
 TEST_F(DailyBonusPanel, DayFiveClosesAtOnceAndHandsItsPictureToTheCaller) {
     ClaimedYesterday(3);
+    const std::size_t handlers = ZNUtils::OnGetFreeRewardVideoClose().Count();
     DailyBonusMainScript* panel = Open();
     ASSERT_NE(panel, nullptr);
     Seconds(2.0f);
+    EXPECT_EQ(ZNUtils::OnGetFreeRewardVideoClose().Count(), handlers + 1); // subscribed once open
     Tap(panel->days[4].Get());
     EXPECT_EQ(claims, (std::vector<Claim>{{4, DAY}}));
     Seconds(1.1f);
     EXPECT_FALSE(Shown(panel->getMoreBtn.Get()));
     EXPECT_FALSE(Shown(panel->closeBtn.Get()));
     EXPECT_TRUE(Shown(panel->successParticle.Get()));
+    EXPECT_EQ(panel->successParticle->LayerName(), "Panel");
+    EXPECT_EQ(panel->successParticle->LayerValue(), 200);
     Seconds(3.0f);
     EXPECT_EQ(lootTexture, icons[4]);
     EXPECT_TRUE(lootBeforeClose);
     EXPECT_EQ(closed, 1);
     Frames(1);
-    EXPECT_FALSE(ref); // the panel object is gone
+    EXPECT_FALSE(ref); // the panel object is gone, and with it its video handler
+    EXPECT_EQ(ZNUtils::OnGetFreeRewardVideoClose().Count(), handlers);
     Seconds(5.0f);
     EXPECT_EQ(closed, 1);
 }
