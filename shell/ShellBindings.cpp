@@ -5,6 +5,10 @@
 #include "shell/panels/BasePanel.h"
 #include "shell/panels/ClaimCoinManager.h"
 #include "shell/panels/ClaimCoinScript.h"
+#include "shell/panels/BonusItemScript.h"
+#include "shell/panels/DailyBonusMainScript.h"
+#include "shell/panels/DailyBonusManager.h"
+#include "shell/panels/FingerHintScript.h"
 #include "shell/panels/FiveStarRateScript.h"
 #include "shell/panels/GameSettingManager.h"
 #include "shell/panels/GameSettingPanelScript.h"
@@ -42,6 +46,9 @@ void AddShellClasses(engine::lua::ClassList& classes) {
     classes.Add<GameSettingManager>("GameSettingManager");
     // The rate-us prompt.
     classes.Add<FiveStarRateScript>("FiveStarRateScript");
+    // The daily bonus panel and its factory.
+    classes.Add<TAVRO::MODULE::DailyBonus::DailyBonusMainScript>("TAVRO.MODULE.DailyBonus.DailyBonusMainScript");
+    classes.Add<TAVRO::MODULE::DailyBonus::DailyBonusManager>("TAVRO.MODULE.DailyBonus.DailyBonusManager");
 }
 
 void RegisterShellTypes() {
@@ -56,6 +63,10 @@ void RegisterShellTypes() {
         LoadFromAlbumScript::RegisterType();
         GameSettingPanelScript::RegisterType();
         FiveStarRateScript::RegisterType();
+        // The daily bonus's day items and finger.
+        TAVRO::MODULE::DailyBonus::BonusItemScript::RegisterType();
+        TAVRO::MODULE::DailyBonus::FingerHintScript::RegisterType();
+        TAVRO::MODULE::DailyBonus::DailyBonusMainScript::RegisterType();
         // UI behaviours placed in templates; scripts do not reach them.
         engine::ComponentRegistry::Register<TAVRO::MODULE::FloatingImage>("FloatingImage");
         engine::ComponentRegistry::Register<TAVRO::MODULE::SafeAreaUi>("SafeAreaUi");
