@@ -4,6 +4,10 @@
 #include "engine/render/Camera.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneObject.h"
+#include "toolkit/ik/RotationLimitAngle.h"
+#include "toolkit/ik/RotationLimitHinge.h"
+#include "toolkit/ik/RotationLimitPolygonal.h"
+#include "toolkit/ik/RotationLimitSpline.h"
 #include "toolkit/screen/AdjustCameraSizeByReferenceResolution.h"
 #include "toolkit/screen/EmptyForRaycast.h"
 #include "toolkit/screen/GameViewAnchor.h"
@@ -60,6 +64,11 @@ void RegisterToolkitTypes() {
         engine::ComponentRegistry::Register<EmptyForRaycast>("EmptyForRaycast");
         engine::ComponentRegistry::Register<SwitchObjectByLanguage>("SwitchObjectByLanguage");
         engine::ComponentRegistry::Register<SwitchPanels>("SwitchPanels");
+        // ik (no script face)
+        engine::ComponentRegistry::Register<RotationLimitAngle>("RotationLimitAngle");
+        engine::ComponentRegistry::Register<RotationLimitHinge>("RotationLimitHinge");
+        engine::ComponentRegistry::Register<RotationLimitPolygonal>("RotationLimitPolygonal");
+        engine::ComponentRegistry::Register<RotationLimitSpline>("RotationLimitSpline");
         return true;
     }();
     (void)registered;
