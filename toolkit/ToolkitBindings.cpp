@@ -4,6 +4,9 @@
 #include "engine/render/Camera.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneObject.h"
+#include "toolkit/ik/IKAnim.h"
+#include "toolkit/ik/IKCCD.h"
+#include "toolkit/ik/IKLookAt.h"
 #include "toolkit/ik/RotationLimitAngle.h"
 #include "toolkit/ik/RotationLimitHinge.h"
 #include "toolkit/ik/RotationLimitPolygonal.h"
@@ -69,6 +72,9 @@ void RegisterToolkitTypes() {
         engine::ComponentRegistry::Register<RotationLimitHinge>("RotationLimitHinge");
         engine::ComponentRegistry::Register<RotationLimitPolygonal>("RotationLimitPolygonal");
         engine::ComponentRegistry::Register<RotationLimitSpline>("RotationLimitSpline");
+        engine::ComponentRegistry::Register<IKCCD>("IKCCD");
+        engine::ComponentRegistry::Register<IKAnim>("IKAnim");
+        engine::ComponentRegistry::Register<IKLookAt>("IKLookAt");
         return true;
     }();
     (void)registered;
