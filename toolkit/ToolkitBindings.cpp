@@ -4,6 +4,7 @@
 #include "engine/render/Camera.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneObject.h"
+#include "toolkit/effects/SpringSkeleton.h"
 #include "toolkit/ik/IKAnim.h"
 #include "toolkit/ik/IKCCD.h"
 #include "toolkit/ik/IKLookAt.h"
@@ -75,6 +76,8 @@ void RegisterToolkitTypes() {
         engine::ComponentRegistry::Register<IKCCD>("IKCCD");
         engine::ComponentRegistry::Register<IKAnim>("IKAnim");
         engine::ComponentRegistry::Register<IKLookAt>("IKLookAt");
+        // effects: spring bones (no script face)
+        engine::ComponentRegistry::Register<SpringSkeleton>("SpringSkeleton");
         return true;
     }();
     (void)registered;
