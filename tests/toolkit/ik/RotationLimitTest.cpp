@@ -5,8 +5,11 @@
 #include <vector>
 
 #include "engine/math/AnimationCurve.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/serial/FieldSerializer.h"
 #include "tests/support/LogCapture.h"
 #include "tests/toolkit/ik/IkTestSupport.h"
+#include "toolkit/ToolkitBindings.h"
 #include "toolkit/ik/RotationLimitAngle.h"
 #include "toolkit/ik/RotationLimitHinge.h"
 #include "toolkit/ik/RotationLimitPolygonal.h"
@@ -327,4 +330,30 @@ TEST_F(RotationLimitTest, EnabledLimitsCorrectTheirBonesAfterEveryLateUpdate) {
     other->Disable();
     EXPECT_TRUE(other->initiated);
     EXPECT_FALSE(other->enabled());
+}
+
+TEST_F(RotationLimitTest, TemplatesCreateLimitsByNameWithTheirFields) {
+    RegisterToolkitTypes();
+    const ComponentType* type = ComponentRegistry::Find("RotationLimitPolygonal");
+    ASSERT_TRUE(type && type->create);
+    SceneObject* bone = Make("authored", Vector3::zero);
+    bone->SetActive(false);
+    auto* polygon = dynamic_cast<RotationLimitPolygonal*>(bone->AddComponent("RotationLimitPolygonal"));
+    ASSERT_NE(polygon, nullptr);
+    auto json = serial::ParseText(R"({"axis": {"x": 0, "y": 2, "z": 0}, "twistLimit": 20,
+        "points": [{"point": {"x": 1, "y": 1, "z": 0}}, {"point": {"x": 0, "y": 1, "z": 1}, "tangentWeight": 0.5},
+                   {"point": {"x": -1, "y": 1, "z": -1}}]})");
+    ASSERT_TRUE(json);
+    serial::Reader reader(*json, nullptr);
+    type->readFields(*polygon, reader);
+    bone->SetActive(true);
+    Frames(1); // starts: a unit axis and one cone per authored point
+    EXPECT_TRUE(NearPoint(polygon->axis, Vector3::up));
+    EXPECT_FLOAT_EQ(polygon->twistLimit, 20);
+    ASSERT_EQ(polygon->points.size(), 3u);
+    EXPECT_FLOAT_EQ(polygon->points[1].tangentWeight, 0.5f);
+    EXPECT_EQ(polygon->reachCones.size(), 3u);
+    for (const char* name : {"RotationLimitAngle", "RotationLimitHinge", "RotationLimitSpline", "IKCCD", "IKAnim",
+                             "IKLookAt", "SpringSkeleton"})
+        EXPECT_NE(ComponentRegistry::Find(name), nullptr) << name;
 }
