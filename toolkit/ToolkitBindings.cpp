@@ -17,6 +17,14 @@
 #include "toolkit/paint/KXDrawingboard.h"
 #include "toolkit/paint/Paint.h"
 #include "toolkit/paint/PaintShaders.h"
+#include "toolkit/effects/SpringSkeleton.h"
+#include "toolkit/ik/IKAnim.h"
+#include "toolkit/ik/IKCCD.h"
+#include "toolkit/ik/IKLookAt.h"
+#include "toolkit/ik/RotationLimitAngle.h"
+#include "toolkit/ik/RotationLimitHinge.h"
+#include "toolkit/ik/RotationLimitPolygonal.h"
+#include "toolkit/ik/RotationLimitSpline.h"
 #include "toolkit/screen/AdjustCameraSizeByReferenceResolution.h"
 #include "toolkit/screen/AtlasImage.h"
 #include "toolkit/screen/EmptyForRaycast.h"
@@ -114,6 +122,16 @@ void RegisterToolkitTypes() {
         PaintShaders::RegisterKernels();
         engine::ComponentRegistry::Register<Paint>("Paint");
         engine::ComponentRegistry::Register<KXDrawingboard>("KXDrawingboard");
+        // ik (no script face)
+        engine::ComponentRegistry::Register<RotationLimitAngle>("RotationLimitAngle");
+        engine::ComponentRegistry::Register<RotationLimitHinge>("RotationLimitHinge");
+        engine::ComponentRegistry::Register<RotationLimitPolygonal>("RotationLimitPolygonal");
+        engine::ComponentRegistry::Register<RotationLimitSpline>("RotationLimitSpline");
+        engine::ComponentRegistry::Register<IKCCD>("IKCCD");
+        engine::ComponentRegistry::Register<IKAnim>("IKAnim");
+        engine::ComponentRegistry::Register<IKLookAt>("IKLookAt");
+        // effects: spring bones (no script face)
+        engine::ComponentRegistry::Register<SpringSkeleton>("SpringSkeleton");
         return true;
     }();
     (void)registered;

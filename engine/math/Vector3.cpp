@@ -39,6 +39,30 @@ float Vector3::Angle(const Vector3& from, const Vector3& to) {
     return std::acos(cosine) * Mathf::Rad2Deg;
 }
 
+namespace {
+
+// A unit vector perpendicular to the unit vector n.
+Vector3 AnyPerpendicular(const Vector3& n) {
+    Vector3 p = Vector3::Cross(n, Vector3::up);
+    if (p.SqrMagnitude() < 1e-6f) p = Vector3::Cross(n, Vector3::right);
+    return p.Normalized();
+}
+
+} // namespace
+
+void Vector3::OrthoNormalize(Vector3& normal, Vector3& tangent) {
+    normal = normal.Normalized();
+    if (normal.SqrMagnitude() == 0.0f) normal = forward;
+    tangent = (tangent - normal * Dot(normal, tangent)).Normalized();
+    if (tangent.SqrMagnitude() == 0.0f) tangent = AnyPerpendicular(normal);
+}
+
+void Vector3::OrthoNormalize(Vector3& normal, Vector3& tangent, Vector3& binormal) {
+    OrthoNormalize(normal, tangent);
+    binormal = (binormal - normal * Dot(normal, binormal) - tangent * Dot(tangent, binormal)).Normalized();
+    if (binormal.SqrMagnitude() == 0.0f) binormal = Cross(normal, tangent);
+}
+
 Vector3 Vector3::ClampMagnitude(const Vector3& v, float maxLength) {
     float sqr = v.SqrMagnitude();
     if (sqr > maxLength * maxLength) return v / std::sqrt(sqr) * maxLength;

@@ -86,6 +86,11 @@ struct Vector3 {
     static float SignedAngle(const Vector3& from, const Vector3& to, const Vector3& axis) {
         return Angle(from, to) * Mathf::Sign(Dot(axis, Cross(from, to)));
     }
+    // Gram-Schmidt: normal becomes unit length and tangent the unit vector perpendicular to it in the plane of
+    // both; a zero normal becomes forward, a tangent parallel to the normal (or zero) some perpendicular.
+    static void OrthoNormalize(Vector3& normal, Vector3& tangent);
+    // The same, then binormal perpendicular to both (the cross product of the two when it had no part of its own).
+    static void OrthoNormalize(Vector3& normal, Vector3& tangent, Vector3& binormal);
     static Vector3 ClampMagnitude(const Vector3& v, float maxLength);
     static Vector3 Project(const Vector3& v, const Vector3& onNormal);
     static Vector3 ProjectOnPlane(const Vector3& v, const Vector3& planeNormal);
