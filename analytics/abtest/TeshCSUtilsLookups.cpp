@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "analytics/abtest/TeshCSUtils.h"
+#include "core/bridge/BridgeText.h"
 #include "core/bridge/ZNUtils.h"
 #include "core/services/NumberText.h"
 #include "engine/assets/TextAsset.h"
@@ -10,17 +11,8 @@
 
 namespace {
 
-std::vector<std::string_view> Split(std::string_view text, char separator) {
-    std::vector<std::string_view> parts;
-    std::size_t start = 0;
-    for (std::size_t at; (at = text.find(separator, start)) != std::string_view::npos; start = at + 1)
-        parts.push_back(text.substr(start, at - start));
-    parts.push_back(text.substr(start));
-    return parts;
-}
-
 engine::Vector3 ParsePosition(std::string_view entry) {
-    const std::vector<std::string_view> numbers = Split(entry, ',');
+    const std::vector<std::string> numbers = BridgeText::Split(entry, ",");
     float xyz[3];
     if (numbers.size() < 3) throw std::runtime_error("position entry '" + std::string(entry) + "' has no three numbers");
     for (int i = 0; i < 3; ++i)
@@ -79,7 +71,7 @@ std::vector<engine::Vector3> TeshCSUtils::GetPositionListByPath(const std::strin
     if (!text) throw std::runtime_error("no position file " + path);
     const std::string content = text->text();
     std::vector<engine::Vector3> positions;
-    for (std::string_view entry : Split(content, '!'))
+    for (const std::string& entry : BridgeText::Split(content, "!"))
         if (!NumberText::Trim(entry).empty()) positions.push_back(ParsePosition(entry));
     return positions;
 }

@@ -3,24 +3,16 @@
 #include <optional>
 #include <string_view>
 
+#include "core/bridge/BridgeText.h"
 #include "core/services/NumberText.h"
 #include "engine/runtime/Log.h"
 
 namespace {
 
-std::vector<std::string_view> Split(std::string_view text, char separator) {
-    std::vector<std::string_view> parts;
-    std::size_t start = 0;
-    for (std::size_t at; (at = text.find(separator, start)) != std::string_view::npos; start = at + 1)
-        parts.push_back(text.substr(start, at - start));
-    parts.push_back(text.substr(start));
-    return parts;
-}
-
 std::optional<std::vector<engine::Vector2>> ParseOutline(std::string_view points) {
     std::vector<engine::Vector2> outline;
-    for (std::string_view point : Split(points, '#')) {
-        const std::vector<std::string_view> xy = Split(point, ',');
+    for (const std::string& point : BridgeText::Split(points, "#")) {
+        const std::vector<std::string> xy = BridgeText::Split(point, ",");
         engine::Vector2 p;
         if (xy.size() != 2 || !NumberText::ParseFloat(xy[0], p.x) || !NumberText::ParseFloat(xy[1], p.y))
             return std::nullopt;
