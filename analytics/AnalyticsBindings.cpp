@@ -1,10 +1,13 @@
 #include "analytics/AnalyticsBindings.h"
 
+#include "analytics/abtest/TeshCSUtils.h"
 #include "analytics/kxstat/KXStatHelper.h"
 #include "analytics/kxstat/KXStatLog.h"
 #include "analytics/kxstat/KXStatNetWork.h"
 #include "analytics/kxstat/KXStatTest.h"
 #include "analytics/kxstat/RWDStatHelper.h"
+#include "analytics/sdk/FacebookEventHelper.h"
+#include "analytics/sdk/InitSDK.h"
 #include "engine/lua/ClassList.h"
 #include "engine/scene/ComponentRegistry.h"
 
@@ -25,6 +28,8 @@ void AddAnalyticsClasses(engine::lua::ClassList& classes) {
                   EnumMember("moregame_butt_main_entry", ADSShowType::moregame_butt_main_entry),
                   EnumMember("moregame_butt_game_own", ADSShowType::moregame_butt_game_own),
                   EnumMember("moregame_promotion", ADSShowType::moregame_promotion)});
+    // A/B group and price lookups
+    classes.Add<TeshCSUtils>("TeshCSUtils");
 }
 
 void RegisterAnalyticsTypes() {
@@ -35,6 +40,9 @@ void RegisterAnalyticsTypes() {
         engine::ComponentRegistry::Register<KXStatNetWork>("TAVROSTAT.KXStatNetWork");
         engine::ComponentRegistry::Register<KXStatLog>("TAVROSTAT.KXStatLog");
         engine::ComponentRegistry::Register<KXStatTest>("TAVROSTAT.KXStatTest");
+        // SDK wrappers
+        engine::ComponentRegistry::Register<InitSDK>("InitSDK");
+        engine::ComponentRegistry::Register<FacebookEventHelper>("FacebookEventHelper");
         return true;
     }();
     (void)registered;
