@@ -62,8 +62,6 @@ void OmbreltHelper::Bind(engine::lua::ClassBuilder<OmbreltHelper>& c) {
     c.Method("TrackSessionRecord2", &OmbreltHelper::TrackSessionRecord2);
     c.Method("TrackDeviceInfo", &OmbreltHelper::TrackDeviceInfo);
     c.StaticProperty("Level", [] { return OmbreltHelper::Level(); }, [](int level) { OmbreltHelper::SetLevel(level); });
-    c.StaticProperty("Instance", [] { return OmbreltHelper::Instance(); },
-                     [](OmbreltHelper* helper) { OmbreltHelper::SetInstance(helper); });
     c.StaticEvent("OnShouldSendBackgroundQV", SharedBackgroundHandlers(), &BackgroundHandlers::handlers);
 }
 

@@ -75,7 +75,8 @@ void QVUtils::SettlePlayTime() {
     if (m_GameName == MAIN_APP) mainappPlaytime += d;
 }
 
-void QVUtils::EnterPage(const std::string& pageNumber, const std::string& lastPageNumber) {
+void QVUtils::EnterPage(const std::string& pageNumber, const std::string& lastPage) {
+    const std::string lastPageNumber = lastPage; // may be the current page itself
     m_CurrentPage = pageNumber;
     if (!lastPageNumber.empty()) {
         const DateTime now = Now();
