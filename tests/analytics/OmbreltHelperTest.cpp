@@ -86,8 +86,10 @@ TEST_F(OmbreltHelperTest, TrackADSSendsTheIdsTheFailureNameAndTheNetwork) {
     OmbreltHelper::TrackADS(2, 5, 0);
     OmbreltHelper::TrackADS(1, 3, 4);
     ASSERT_TRUE(WaitForTrackPosts(4));
-    const auto ads = EventsNamed("ads");
+    auto ads = EventsNamed("ads");
     ASSERT_EQ(ads.size(), 2u);
+    // Posts under way together may arrive in either order.
+    if (ads[0]["v1"] != "2") std::swap(ads[0], ads[1]);
     EXPECT_EQ(ads[0]["v1"], "2");
     EXPECT_EQ(ads[0]["v2"], "5");
     EXPECT_EQ(ads[0]["v3"], "");
@@ -157,6 +159,32 @@ TEST_F(OmbreltHelperTest, AResumeStartsANewSessionAfterMoreThanAMinute) {
         helper->OnApplicationPause(false);
         EXPECT_EQ(engine::PlayerPrefs::GetInt(OmbreltHelper::SESSION_INDEX_KEY) - before, c.added);
     }
+}
+
+TEST_F(OmbreltHelperTest, OnlyTheLoginAfterTheAppStartCarriesLoginStyleOne) {
+    OmbreltHelper* helper = Start();
+    OmbreltHelper::TriggerAppStartEvent();
+    ASSERT_TRUE(StepUntil([&] { return EventsNamed("login").size() == 1; }));
+    helper->OnApplicationPause(true);
+    helper->OnApplicationPause(false);
+    ASSERT_TRUE(StepUntil([&] { return EventsNamed("login").size() == 2; }));
+    const auto logins = EventsNamed("login");
+    EXPECT_EQ(logins[0]["v6"], "1");
+    EXPECT_EQ(logins[1]["v6"], "0");
+    EXPECT_EQ(logins[1]["v7"], "1"); // Wi-Fi
+    EXPECT_EQ(logins[1]["v1"], "");
+}
+
+TEST_F(OmbreltHelperTest, AnOfflineQueueIsSavedAtMostOnceASecondAfterAChange) {
+    Start();
+    Settle();
+    SetReachable(false);
+    engine::PlayerPrefs::DeleteKey(QVBrokenNetworkLog::QVKeyName);
+    OmbreltHelper::Track("levelStart", {1});
+    for (int i = 0; i < 30; ++i) Frame(); // half a second
+    EXPECT_FALSE(engine::PlayerPrefs::HasKey(QVBrokenNetworkLog::QVKeyName));
+    for (int i = 0; i < 31; ++i) Frame();
+    ASSERT_EQ(QVBrokenNetworkLog::ParseStored(engine::PlayerPrefs::GetString(QVBrokenNetworkLog::QVKeyName)).size(), 1u);
 }
 
 TEST_F(OmbreltHelperTest, APauseUnderASecondSendsBackgroundButNoSessionRecord) {
