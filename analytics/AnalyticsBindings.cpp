@@ -6,6 +6,9 @@
 #include "analytics/kxstat/KXStatNetWork.h"
 #include "analytics/kxstat/KXStatTest.h"
 #include "analytics/kxstat/RWDStatHelper.h"
+#include "analytics/ombrelt/OmbreltHelper.h"
+#include "analytics/ombrelt/QVBrokenNetworkLog.h"
+#include "analytics/playtime/QVUtils.h"
 #include "analytics/sdk/FacebookEventHelper.h"
 #include "analytics/sdk/InitSDK.h"
 #include "engine/lua/ClassList.h"
@@ -30,6 +33,9 @@ void AddAnalyticsClasses(engine::lua::ClassList& classes) {
                   EnumMember("moregame_promotion", ADSShowType::moregame_promotion)});
     // A/B group and price lookups
     classes.Add<TeshCSUtils>("TeshCSUtils");
+    // Tracker two and play time
+    classes.Add<TAVRO::OmbreltHelper>("TAVRO.OmbreltHelper");
+    classes.Add<QVUtils>("QVUtils");
 }
 
 void RegisterAnalyticsTypes() {
@@ -40,6 +46,10 @@ void RegisterAnalyticsTypes() {
         engine::ComponentRegistry::Register<KXStatNetWork>("TAVROSTAT.KXStatNetWork");
         engine::ComponentRegistry::Register<KXStatLog>("TAVROSTAT.KXStatLog");
         engine::ComponentRegistry::Register<KXStatTest>("TAVROSTAT.KXStatTest");
+        // Tracker two and play time
+        engine::ComponentRegistry::Register<TAVRO::OmbreltHelper>("TAVRO.OmbreltHelper");
+        engine::ComponentRegistry::Register<TAVRO::QVBrokenNetworkLog>("TAVRO.QVBrokenNetworkLog");
+        engine::ComponentRegistry::Register<QVUtils>("QVUtils");
         // SDK wrappers
         engine::ComponentRegistry::Register<InitSDK>("InitSDK");
         engine::ComponentRegistry::Register<FacebookEventHelper>("FacebookEventHelper");

@@ -4,6 +4,7 @@
 
 #include <lua.hpp>
 
+#include "analytics/abtest/PriceLookupBinds.h"
 #include "analytics/abtest/TeshCSUtils.h"
 #include "engine/lua/ClassBuilder.h"
 
@@ -56,6 +57,10 @@ int Answer(lua_State* L, F&& f) {
     return 1;
 }
 
+} // namespace
+
+namespace price_lookup {
+
 // (iapId, flag) or (products, iapId, flag).
 int LuaNumericPrice(lua_State* L) {
     if (lua_type(L, 1) == LUA_TTABLE) {
@@ -80,7 +85,7 @@ int LuaCurrencyCode(lua_State* L) {
     return Answer(L, [&] { return TeshCSUtils::GetProductCurrencyCodeByIapId(id); });
 }
 
-} // namespace
+} // namespace price_lookup
 
 void TeshCSUtils::Bind(engine::lua::ClassBuilder<TeshCSUtils>& c) {
     c.Constructor([] { return std::make_shared<TeshCSUtils>(); });
@@ -97,6 +102,6 @@ void TeshCSUtils::Bind(engine::lua::ClassBuilder<TeshCSUtils>& c) {
     c.Static("GetABConfVersionEndNumString", &TeshCSUtils::GetABConfVersionEndNumString);
     c.Static("GetPositionWithTextFile", &TeshCSUtils::GetPositionWithTextFile);
     c.Static("GetPositionListByPath", &TeshCSUtils::GetPositionListByPath);
-    c.Static("GetProductNumericPriceByIapId", &LuaNumericPrice);
-    c.Static("GetProductCurrencyCodeByIapId", &LuaCurrencyCode);
+    c.Static("GetProductNumericPriceByIapId", &price_lookup::LuaNumericPrice);
+    c.Static("GetProductCurrencyCodeByIapId", &price_lookup::LuaCurrencyCode);
 }

@@ -3,18 +3,15 @@
 #include <lua.hpp>
 
 #include "analytics/kxstat/KXStatHelper.h"
+#include "analytics/kxstat/KXStatParameterBinds.h"
 #include "engine/lua/ClassBuilder.h"
 #include "engine/lua/Protected.h"
 
 namespace TAVROSTAT {
 
-namespace {
-
-using Parameters = KXStatHelper::Parameters;
-
 // Arguments from `first` to the top as record parameters: nil is none, numbers and booleans as their text.
-Parameters ParametersFrom(lua_State* L, int first) {
-    Parameters out;
+KXStatHelper::Parameters ParametersFrom(lua_State* L, int first) {
+    KXStatHelper::Parameters out;
     for (int i = first; i <= lua_gettop(L); ++i) {
         switch (lua_type(L, i)) {
         case LUA_TNIL:
@@ -37,6 +34,10 @@ Parameters ParametersFrom(lua_State* L, int first) {
     }
     return out;
 }
+
+namespace {
+
+using Parameters = KXStatHelper::Parameters;
 
 std::string TextAt(lua_State* L, int i) {
     std::size_t size = 0;
