@@ -17,6 +17,7 @@
 #include "shell/panels/ShowNotifyScript.h"
 #include "shell/panels/ViewScreenPhotoManager.h"
 #include "shell/panels/ViewScreenPhotoScript.h"
+#include "shell/promotion/PromoteManager.h"
 #include "shell/widgets/AdvancedImage.h"
 #include "shell/widgets/FloatingImage.h"
 #include "shell/widgets/FocusInputFields.h"
@@ -42,6 +43,11 @@ void AddShellClasses(engine::lua::ClassList& classes) {
     classes.Add<GameSettingManager>("GameSettingManager");
     // The rate-us prompt.
     classes.Add<FiveStarRateScript>("FiveStarRateScript");
+    // The cross-promotion client and its view records.
+    classes.Add<MoreGame::PromoteManager>("MoreGame.PromoteManager");
+    classes.Add<MoreGame::DisplayModel>("MoreGame.DisplayModel");
+    classes.Add<MoreGame::DisplayInterstitialModel>("MoreGame.DisplayInterstitialModel");
+    classes.Add<MoreGame::InterstitialDataModel>("MoreGame.InterstitialDataModel");
 }
 
 void RegisterShellTypes() {
