@@ -10,6 +10,7 @@
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Screen.h"
 #include "engine/runtime/Time.h"
+#include "engine/runtime/WallClock.h"
 #include "engine/serial/FieldSerializer.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "shell/promotion/C.h"
@@ -176,14 +177,9 @@ std::string PromoteManager::version() const { return ZNUtils::GetThisAppVerName(
 
 std::string PromoteManager::launchTime() const {
     if (!m_launchTime.empty()) return m_launchTime;
-    using namespace std::chrono;
     // The local clock's reading taken as if it were UTC, so the count carries no zone conversion.
-    auto now = system_clock::now();
-    std::time_t seconds = system_clock::to_time_t(now);
-    std::tm local{};
-    localtime_r(&seconds, &local);
-    double localMs = static_cast<double>(duration_cast<microseconds>(now.time_since_epoch()).count()) / 1000.0 +
-                     static_cast<double>(local.tm_gmtoff) * 1000.0;
+    double localMs = static_cast<double>(engine::WallClock::UtcNow().time_since_epoch().count()) +
+                     static_cast<double>(engine::WallClock::UtcOffsetNow().count()) * 1000.0;
     double started = localMs - engine::Time::realtimeSinceStartupAsDouble() * 1000.0;
     char text[64];
     std::snprintf(text, sizeof text, "%.15g", started);

@@ -170,7 +170,8 @@ private:
     void Recycle(InterstitialPtr interstitial);
     bool m_destroyStepDone = false;
     std::set<std::string> m_videoDownloads; // one download at a time per video address
-    mutable std::string m_launchTime;         // taken once: the start does not move
+    // Taken at the first read: the start does not move, while the clocks' readings jitter below a millisecond.
+    mutable std::string m_launchTime;
 };
 
 } // namespace MoreGame

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 
+#include "engine/runtime/WallClock.h"
 #include "engine/serial/FieldSerializer.h"
 #include "shell/promotion/C.h"
 #include "shell/promotion/ReportModels.h"
@@ -43,17 +43,8 @@ engine::Routine Report::ReportAd(std::string appKey, std::string udid, std::stri
 }
 
 void Report::Stamp(ReportRequestModel& report) {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    report.localTime = LocalTimeText(local);
-    report.localTimeZone = ZoneText(local.tm_gmtoff);
-}
-
-std::string Report::LocalTimeText(const std::tm& local) {
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
-    return text;
+    report.localTime = engine::WallClock::LocalNow().ToText();
+    report.localTimeZone = ZoneText(static_cast<long>(engine::WallClock::UtcOffsetNow().count()));
 }
 
 std::string Report::ZoneText(long offsetSeconds) {

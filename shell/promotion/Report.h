@@ -2,7 +2,6 @@
 // Posting usage reports to the tracking server's "/promo" path, signed with the app's key, and the report
 // text itself: the compact JSON of one ReportRequestModel in which a "+" is written \u002b, so that the
 // stored queue (texts joined by "+++") splits back into the same reports.
-#include <ctime>
 #include <functional>
 #include <string>
 
@@ -25,8 +24,7 @@ public:
     // Stamps localTime and localTimeZone with the local clock now.
     static void Stamp(ReportRequestModel& report);
     static std::string ToText(const ReportRequestModel& report);
-    // "yyyy-MM-dd HH:mm:ss" and "±hh:mm" of a local time with its offset from UTC in seconds.
-    static std::string LocalTimeText(const std::tm& local);
+    // "±hh:mm" of an offset from UTC in seconds.
     static std::string ZoneText(long offsetSeconds);
 
     static constexpr const char* SEPARATOR = "+++";

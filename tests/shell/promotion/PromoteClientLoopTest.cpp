@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/runtime/Time.h"
+#include "engine/runtime/WallClock.h"
 #include "tests/shell/promotion/PromoteTestSupport.h"
 
 using namespace promote_test;
@@ -68,6 +69,8 @@ TEST_F(PromoteServerTest, RequestBodiesAreSentByteExactWithoutSignature) {
     AnswerEntries(R"({"act":2})");
     AnswerInterstitial(R"({"act":0,"msg":"none"})");
     StartRun(720, 1280);
+    // A set clock runs on the simulated time, so the launch time reads the same later.
+    engine::WallClock::Of().Set(engine::WallClock::TimePoint(std::chrono::milliseconds(1709445909250)));
     PromoteManager& client = Client();
     ASSERT_TRUE(StepUntilRequests(INTERSTITIAL_PATH, 1));
     auto entry = server->RequestsTo(ENTRY_PATH);
@@ -169,18 +172,19 @@ TEST_F(PromoteServerTest, LaunchTimeIsLocalMillisecondsAtStart) {
     AnswerEntries(R"({"act":0})");
     AnswerInterstitial(R"({"act":0})");
     StartRun();
-    Steps(1.0f);
+    using namespace std::chrono;
+    // 2024-03-03 06:05:09.250 UTC, eight hours east.
+    engine::WallClock::Of().SetZone(hours(8), "China Standard Time");
+    engine::WallClock::Of().Set(engine::WallClock::TimePoint(milliseconds(1709445909250)));
+    Steps(1.5f);
     PromoteManager& client = Client();
-    std::string text = client.launchTime();
-    double launched = std::stod(text);
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    double localNowMs = (static_cast<double>(now) + static_cast<double>(local.tm_gmtoff)) * 1000.0;
-    double sinceStart = engine::Time::realtimeSinceStartupAsDouble() * 1000.0;
-    EXPECT_NEAR(launched, localNowMs - sinceStart, 1500.0) << text;
-    EXPECT_GE(text.find('.') == std::string::npos ? text.size() : text.find('.'), 13u) << "13 whole digits: " << text;
-    EXPECT_LE(text.size(), 16u) << "15 significant digits at most: " << text;
+    // The local clock at the start (14:05:09.250 on 3 March 2024, read as if it were UTC) in milliseconds.
+    const std::string text = client.launchTime();
+    EXPECT_NEAR(std::stod(text), 1709474709250.0, 1.0) << text;
+    EXPECT_EQ(text.substr(0, 10), "1709474709") << text;
+    EXPECT_LE(text.size(), 16u) << "at most 15 significant digits and the point: " << text;
+    Steps(2.0f);
+    EXPECT_NEAR(std::stod(client.launchTime()), 1709474709250.0, 1.0) << "the start does not move";
     EXPECT_EQ(client.deviceModel(), "IOS");
 }
 

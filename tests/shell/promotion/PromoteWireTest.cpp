@@ -45,14 +45,6 @@ TEST(PromoteWireTest, ZoneTextCarriesTheRealSignAndMinutes) {
                                            {0, "+00:00"},
                                            {14 * 3600, "+14:00"}})
         EXPECT_EQ(Report::ZoneText(c.offset), c.text) << c.offset;
-    std::tm local{};
-    local.tm_year = 2024 - 1900;
-    local.tm_mon = 2;
-    local.tm_mday = 3;
-    local.tm_hour = 14;
-    local.tm_min = 5;
-    local.tm_sec = 9;
-    EXPECT_EQ(Report::LocalTimeText(local), "2024-03-03 14:05:09");
 }
 
 TEST(PromoteWireTest, BodiesAreCompactWithEmptyTextsAndArrays) {
