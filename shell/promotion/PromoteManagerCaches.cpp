@@ -62,11 +62,14 @@ PromoteManager::TexturePtr PromoteManager::GetTexture(const std::string& url, bo
 }
 
 engine::Routine PromoteManager::DownloadPicture(std::string url) {
-    engine::Routine download = CommonRequests::RequestImage(
-        url, [this](TexturePtr texture, std::string address) { OnTextureFetched(texture, address, true); });
+    bool delivered = false;
+    engine::Routine download = CommonRequests::RequestImage(url, [this, &delivered](TexturePtr texture, std::string address) {
+        delivered = true;
+        OnTextureFetched(texture, address, true);
+    });
     co_await std::move(download);
     // A download that brought nothing clears its mark, so that a later call tries again.
-    std::erase(mDownloading, url);
+    if (!delivered) std::erase(mDownloading, url);
 }
 
 void PromoteManager::OnTextureFetched(const TexturePtr& texture, const std::string& url, bool isDisposeTex) {
