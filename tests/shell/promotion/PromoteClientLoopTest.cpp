@@ -188,4 +188,44 @@ TEST_F(PromoteServerTest, LaunchTimeIsLocalMillisecondsAtStart) {
     EXPECT_EQ(client.deviceModel(), "IOS");
 }
 
+TEST_F(PromoteServerTest, RandomIconTakesAnEntryOnlyWhenItsPictureIsThereOrSelfFetched) {
+    AnswerEntries(TWO_ENTRIES);
+    AnswerInterstitial(R"({"act":0,"msg":""})");
+    StartRun();
+    PromoteManager& client = Client();
+    ASSERT_TRUE(StepUntil([&] { return client.IsEntryDataReady(); }));
+    auto own = client.GetRandomIcon(true);
+    ASSERT_NE(own, nullptr);
+    EXPECT_TRUE(own->link == "market://a" || own->link == "market://b") << own->link;
+    EXPECT_EQ(own->icon, nullptr) << "not cached yet";
+    auto fallback = client.GetRandomIcon(false);
+    ASSERT_NE(fallback, nullptr);
+    EXPECT_EQ(fallback->link, "") << "no built-in entries: the default icon";
+    EXPECT_TRUE(client.GetBanners().empty());
+    EXPECT_TRUE(client.GetTables().empty());
+    EXPECT_EQ(client.GetTexAction(), nullptr);
+}
+
+TEST_F(PromoteServerTest, PauseAndDestructionStoreTheQueues) {
+    AnswerEntries(R"({"act":0})");
+    AnswerInterstitial(R"({"act":0,"msg":""})");
+    StartRun();
+    PromoteManager& client = Client();
+    Steps(0.2f);
+    EXPECT_NE(engine::SceneObject::Find(PromoteManager::LOG_SWITCH_NAME), nullptr) << "the hidden log switch";
+    client.ReportAd("com.x", "show", "", "inner", "inter", "inner", "", "", "", "");
+    rt->SetPaused(true);
+    Steps(0.1f);
+    EXPECT_NE(engine::PlayerPrefs::GetString(PromoteManager::MORE_GAME_REPORT_EVENT), "");
+    rt->SetPaused(false);
+    client.ReportAd("com.x", "click", "", "inner", "inter", "inner", "", "", "", "");
+    client.mCachedTextures.emplace_back("http://i/a.png", "/nowhere/a.png");
+    client.DestroySelf();
+    Steps(0.1f);
+    EXPECT_TRUE(PromoteManager::mReportLog().empty());
+    const std::string stored = engine::PlayerPrefs::GetString(PromoteManager::MORE_GAME_REPORT_EVENT);
+    EXPECT_NE(stored.find(R"("actionType":"click")"), std::string::npos) << stored;
+    EXPECT_EQ(engine::PlayerPrefs::GetString(PromoteManager::CACHE_KEY), "http://i/a.png|/nowhere/a.png\n");
+}
+
 } // namespace
