@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/Texture2D.h"
 #include "engine/runtime/Time.h"
 #include "engine/runtime/WallClock.h"
 #include "tests/shell/promotion/PromoteTestSupport.h"
@@ -204,6 +205,27 @@ TEST_F(PromoteServerTest, RandomIconTakesAnEntryOnlyWhenItsPictureIsThereOrSelfF
     EXPECT_TRUE(client.GetBanners().empty());
     EXPECT_TRUE(client.GetTables().empty());
     EXPECT_EQ(client.GetTexAction(), nullptr);
+}
+
+TEST_F(PromoteServerTest, PreloadedIconsAreTakenWithTheirPictures) {
+    WriteFile("icons/low.png", engine::Texture2D(100, 100).EncodeToPNG());
+    WriteFile("icons/high.png", engine::Texture2D(200, 200).EncodeToPNG());
+    AnswerEntries(R"({"act":1,"msg":"","data":{"appInfo":[{"markType":"ad","roundAngle":12,"highIconUrl":")" +
+                  Url("/icons/high.png") + R"(","lowIconUrl":")" + Url("/icons/low.png") +
+                  R"(","appLaunchUrl":"market://a","appName":"A"}]}})");
+    AnswerInterstitial(R"({"act":0,"msg":""})");
+    StartRun();
+    PromoteManager& client = Client();
+    ASSERT_TRUE(StepUntil([&] { return client.mCachedTextures.size() == 2 && client.mDownloading.empty(); }));
+    auto icon = client.GetRandomIcon(false);
+    ASSERT_NE(icon, nullptr);
+    ASSERT_NE(icon->icon, nullptr);
+    EXPECT_EQ(icon->icon->width(), 100) << "the small icon is the one shown";
+    EXPECT_EQ(icon->link, "market://a");
+    EXPECT_EQ(icon->markType, "ad");
+    EXPECT_EQ(icon->roundAngle, 12);
+    EXPECT_EQ(icon->textureId, "low.png");
+    EXPECT_EQ(icon->iconUrl, Url("/icons/low.png"));
 }
 
 TEST_F(PromoteServerTest, PauseAndDestructionStoreTheQueues) {
