@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "app/RunProgress.h"
+#include "core/config/G.h"
 #include "engine/render/Compositor.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/runtime/Log.h"
@@ -235,6 +236,8 @@ int RunApp(const RunnerOptions& options, std::ostream& out, std::ostream& err) {
     RegisterBoutiqueTypes();
     // Both catalogue addresses: a release build asks the first, a debug build the second.
     SummaryModel::ConfigureServers(options.server, options.server);
+    // The same server plays the promotion and the tracking server.
+    if (!options.server.empty()) G::ConfigureServers(options.server, options.server, options.server);
     fs::path sceneFolder = ro.app.streamingAssetsPath / "scenes";
     auto sceneDocument = [sceneFolder](const std::string& name) { return ReadText(sceneFolder / (name + ".scene")); };
     rt.Scenes().AddSceneSource(sceneDocument);

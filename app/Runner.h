@@ -14,7 +14,7 @@ struct RunnerOptions {
     double seconds = -1;        // when set, overrides frames
     float frameTime = 1.0f / 60;
     std::filesystem::path capture;  // when set, the last frame is saved there as PNG (relative: to the working folder)
-    std::string server;             // the catalogue server (both the production and the test address); "" for none
+    std::string server;             // the catalogue server (both addresses), also the promotion and tracking server; "" for none
     // Game time runs at most this many times as fast as real time, so that answers of the network, which take
     // real time, come within a few frames as on a device; 0 runs frames as fast as they go.
     double speed = 20;

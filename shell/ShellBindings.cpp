@@ -21,6 +21,7 @@
 #include "shell/panels/ShowNotifyScript.h"
 #include "shell/panels/ViewScreenPhotoManager.h"
 #include "shell/panels/ViewScreenPhotoScript.h"
+#include "shell/promotion/PromoteManager.h"
 #include "shell/widgets/AdvancedImage.h"
 #include "shell/widgets/FloatingImage.h"
 #include "shell/widgets/FocusInputFields.h"
@@ -49,6 +50,11 @@ void AddShellClasses(engine::lua::ClassList& classes) {
     // The daily bonus panel and its factory.
     classes.Add<TAVRO::MODULE::DailyBonus::DailyBonusMainScript>("TAVRO.MODULE.DailyBonus.DailyBonusMainScript");
     classes.Add<TAVRO::MODULE::DailyBonus::DailyBonusManager>("TAVRO.MODULE.DailyBonus.DailyBonusManager");
+    // The cross-promotion client and its view records.
+    classes.Add<MoreGame::PromoteManager>("MoreGame.PromoteManager");
+    classes.Add<MoreGame::DisplayModel>("MoreGame.DisplayModel");
+    classes.Add<MoreGame::DisplayInterstitialModel>("MoreGame.DisplayInterstitialModel");
+    classes.Add<MoreGame::InterstitialDataModel>("MoreGame.InterstitialDataModel");
 }
 
 void RegisterShellTypes() {

@@ -5,6 +5,7 @@
 #include "shell/promotion/PromoteUIManager.h"
 
 void InstallPromotionHooks() {
+    using MoreGame::PromoteManager;
     PromotionHooks::isMoreGameEnabled = [] {
         PromoteManager* client = PromoteManager::Instance();
         return client && client->isMoreGameEnabled();

@@ -13,8 +13,16 @@
 #include "tests/support/LogCapture.h"
 
 using namespace engine;
+using MoreGame::PromoteManager;
 
 namespace {
+
+MoreGame::MoreGameEntryDataResponseModel EntryAnswer(int act, std::size_t entries) {
+    MoreGame::MoreGameEntryDataResponseModel answer;
+    answer.act = act;
+    answer.data.appInfo.resize(entries);
+    return answer;
+}
 
 class PromotionClientTest : public ::testing::Test {
 protected:
@@ -49,9 +57,9 @@ TEST_F(PromotionClientTest, MoreGamesSwitchFollowsTheFetchedEntriesAndCreatesThe
     EXPECT_FALSE(TAVRO::ZNChannelUtils::IsAllowMoreGame());
     PromoteManager* client = SceneObject::FindObjectOfType<PromoteManager>();
     ASSERT_NE(client, nullptr); // made on first use, under "Boot"
-    client->OnMoreGameEntriesFetched(0);
-    EXPECT_FALSE(TAVRO::ZNChannelUtils::IsAllowMoreGame());
-    client->OnMoreGameEntriesFetched(2);
+    client->OnEntryAnswer(EntryAnswer(1, 0));
+    EXPECT_FALSE(TAVRO::ZNChannelUtils::IsAllowMoreGame()) << "an empty list keeps the entry off";
+    client->mMoreGameEntryDataList->resize(2);
     EXPECT_TRUE(TAVRO::ZNChannelUtils::IsAllowMoreGame());
 }
 

@@ -92,6 +92,15 @@ TEST_F(TestServerTest, HeadReportsTheLengthWithoutABody) {
     EXPECT_TRUE(res->body.empty());
 }
 
+TEST_F(TestServerTest, PostIsAnsweredWithTheFileAtItsPath) {
+    auto res = Client().Post("/files/data.bin", "{}", "application/json");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200);
+    EXPECT_EQ(res->body.size(), 20u);
+    EXPECT_EQ(Client().Post("/files/missing.json", "{}", "application/json")->status, 404);
+    EXPECT_EQ(server->RequestsTo("/files/data.bin").back().body, "{}");
+}
+
 TEST_F(TestServerTest, RoutesAnswerByPathMethodAndPrefix) {
     server->AddRoute("/api/echo", [](const RecordedRequest& request, TestReply& reply) {
         reply = TestReply::Text(201, request.method + ":" + request.body + ":" + request.Param("q"));

@@ -477,7 +477,7 @@ void TestServer::Serve(const httplib::Request& in, httplib::Response& out) {
         } catch (const std::exception& e) {
             reply = TestReply::Text(500, std::string("Route failed: ") + e.what());
         }
-    } else if (!root.empty() && (request.method == "GET" || head)) {
+    } else if (!root.empty() && (request.method == "GET" || request.method == "POST" || head)) {
         if (HasDotDot(path)) {
             reply = TestReply::Text(403, "Forbidden");
         } else {

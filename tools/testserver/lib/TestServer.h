@@ -1,7 +1,8 @@
 #pragma once
 // A local HTTP server for tests and benchmarks, on 127.0.0.1 with a free port. It serves
-//  - the files of a folder by path (Content-Length, Last-Modified from the file, Accept-Ranges, 206 for a Range,
-//    416 for a range past the end, 304 when If-Modified-Since is not older than the file);
+//  - the files of a folder by path, to GET, HEAD and POST alike, so a folder can play a JSON service
+//    (Content-Length, Last-Modified from the file, Accept-Ranges, 206 for a Range, 416 for a range past the
+//    end, 304 when If-Modified-Since is not older than the file);
 //  - routes added by code, exact paths or prefixes ending in "*", with a handler or a fixed reply;
 //  - faults per path prefix (TestFault): a cut or stalled body, a delay, a status, another framing, another
 //    Last-Modified, redirects;
