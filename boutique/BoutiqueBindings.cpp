@@ -5,6 +5,10 @@
 #include "boutique/model/MannequinData.h"
 #include "boutique/model/MovableDecorationData.h"
 #include "engine/lua/ClassList.h"
+// Skeleton dressing
+#include "boutique/skeleton/SkeletonAttachmentChange.h"
+#include "boutique/skeleton/SkeletonAttachmentChange2.h"
+#include "engine/scene/ComponentRegistry.h"
 
 void AddBoutiqueClasses(engine::lua::ClassList& classes) {
     classes.Add<DecorationData>("DecorationData")
@@ -15,6 +19,11 @@ void AddBoutiqueClasses(engine::lua::ClassList& classes) {
 
 // The saved game model has no components; the shop-floor components are registered here as they come.
 void RegisterBoutiqueTypes() {
-    static const bool registered = [] { return true; }();
+    static const bool registered = [] {
+        // Skeleton dressing
+        engine::ComponentRegistry::Register<SkeletonAttachmentChange>("SkeletonAttachmentChange");
+        engine::ComponentRegistry::Register<SkeletonAttachmentChange2>("SkeletonAttachmentChange2");
+        return true;
+    }();
     (void)registered;
 }
