@@ -8,6 +8,7 @@
 // Skeleton dressing
 #include "boutique/skeleton/SkeletonAttachmentChange.h"
 #include "boutique/skeleton/SkeletonAttachmentChange2.h"
+#include "boutique/skeleton/SkeletonClothRender.h"
 #include "engine/scene/ComponentRegistry.h"
 
 void AddBoutiqueClasses(engine::lua::ClassList& classes) {
@@ -15,6 +16,8 @@ void AddBoutiqueClasses(engine::lua::ClassList& classes) {
         .Add<MovableDecorationData>("MovableDecorationData")
         .Add<MannequinData>("MannequinData")
         .Add<GameDataManager>("GameDataManager");
+    // Skeleton dressing
+    classes.Add<SkeletonClothRender>("SkeletonClothRender");
 }
 
 // The saved game model has no components; the shop-floor components are registered here as they come.
@@ -23,6 +26,7 @@ void RegisterBoutiqueTypes() {
         // Skeleton dressing
         engine::ComponentRegistry::Register<SkeletonAttachmentChange>("SkeletonAttachmentChange");
         engine::ComponentRegistry::Register<SkeletonAttachmentChange2>("SkeletonAttachmentChange2");
+        engine::ComponentRegistry::Register<SkeletonClothRender>("SkeletonClothRender");
         return true;
     }();
     (void)registered;

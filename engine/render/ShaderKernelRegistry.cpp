@@ -55,6 +55,14 @@ void ShaderKernelRegistry::Register(const std::string& shaderName, ShaderKernelF
     t.warned.erase(shaderName);
 }
 
+void ShaderKernelRegistry::RegisterKind(const std::string& shaderName, ShaderKernelKind kind) {
+    if (kind == ShaderKernelKind::Custom) return;
+    auto& t = Table();
+    std::lock_guard<std::mutex> lock(t.mutex);
+    t.byName[shaderName] = MakeBuiltIn(shaderName, kind);
+    t.warned.erase(shaderName);
+}
+
 void ShaderKernelRegistry::Unregister(const std::string& shaderName) {
     auto& t = Table();
     std::lock_guard<std::mutex> lock(t.mutex);

@@ -22,6 +22,8 @@ public:
 
     // Replaces a kernel of the same name; an empty function is ignored.
     static void Register(const std::string& shaderName, ShaderKernelFunction kernel);
+    // Draws the shader with one of the built-in kinds (and its fast paths); Custom is ignored.
+    static void RegisterKind(const std::string& shaderName, ShaderKernelKind kind);
     static void Unregister(const std::string& shaderName);
     static bool Has(const std::string& shaderName);
     static std::vector<std::string> Names();

@@ -5,6 +5,7 @@
 #include "engine/assets/Material.h"
 #include "engine/assets/Shader.h"
 #include "engine/render/Blend.h"
+#include "engine/render/RenderTexture.h"
 #include "engine/render/ShaderKernelRegistry.h"
 
 namespace engine::skeleton {
@@ -30,11 +31,6 @@ Color SpriteUnlit(const ShaderFragment& f) {
     return Blend::Factors(src, f.destination, srcFactor, dstFactor);
 }
 
-Color ClothRender(const ShaderFragment& f) {
-    Color c = f.texel;
-    if (f.material && f.material->GetInt(APPLY_PMA) == 1) c = Color(c.r * c.a, c.g * c.a, c.b * c.a, c.a);
-    return c;
-}
 
 } // namespace
 
@@ -45,7 +41,27 @@ void SkeletonShaders::Register() {
                                                    {"_StencilComp", ShaderPropertyType::Float, {8, 0, 0, 0}}}));
     if (!Shader::Find(CLOTH_RENDER)) Shader::Register(MakeShader(CLOTH_RENDER, {{APPLY_PMA, ShaderPropertyType::Int, {0, 0, 0, 0}}}));
     if (!ShaderKernelRegistry::Has(SPRITE_UNLIT)) ShaderKernelRegistry::Register(SPRITE_UNLIT, SpriteUnlit);
-    if (!ShaderKernelRegistry::Has(CLOTH_RENDER)) ShaderKernelRegistry::Register(CLOTH_RENDER, ClothRender);
+    if (!ShaderKernelRegistry::Has(CLOTH_RENDER)) ShaderKernelRegistry::RegisterKind(CLOTH_RENDER, ShaderKernelKind::Copy);
+}
+
+std::shared_ptr<Texture2D> SkeletonShaders::PremultipliedCopy(const Texture& picture) {
+    const int w = picture.width(), h = picture.height();
+    auto out = std::make_shared<Texture2D>(w, h);
+    out->name = picture.name;
+    out->filterMode = picture.filterMode;
+    out->wrapMode = picture.wrapMode;
+    std::vector<Color32> px(static_cast<std::size_t>(w) * h);
+    const auto* source = dynamic_cast<const Texture2D*>(&picture);
+    const auto* target = dynamic_cast<const RenderTexture*>(&picture);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const Color32 c = source ? source->GetPixel32(x, y) : target ? Color32(target->GetPixel(x, y)) : Color32(0, 0, 0, 0);
+            const auto mul = [&](uint8_t v) { return static_cast<uint8_t>((v * c.a + 127) / 255); };
+            px[static_cast<std::size_t>(y) * w + x] = Color32(mul(c.r), mul(c.g), mul(c.b), c.a);
+        }
+    out->SetPixels32(px);
+    out->Apply();
+    return out;
 }
 
 } // namespace engine::skeleton

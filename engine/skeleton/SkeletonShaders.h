@@ -3,9 +3,14 @@
 // - "Skeleton/Sprite/Unlit": texel x vertex colour x "_Color", blended by the factors "_SrcBlend" and
 //   "_DstBlend" (straight alpha by default; 1 and 10 for premultiplied pictures). "_StencilComp" is carried
 //   as a value only: the compositor has no stencil buffer.
-// - "Skeleton/SkeletonClothRender": writes "_MainTex" unlit over the target (no blending), premultiplied
-//   first when the integer "_ApplyPMA" is 1.
+// - "Skeleton/SkeletonClothRender": writes "_MainTex" unlit over the target (no blending), as the built-in
+//   copy so that it takes the compositor's fast path. The integer "_ApplyPMA" is carried as a value: whoever
+//   draws with it premultiplies the picture first (see PremultipliedCopy).
 // Shaders belong to the running engine, so Register is called again by each user; it keeps what is there.
+#include <memory>
+
+#include "engine/assets/Texture2D.h"
+
 namespace engine::skeleton {
 
 class SkeletonShaders {
@@ -14,6 +19,8 @@ public:
     static constexpr const char* CLOTH_RENDER = "Skeleton/SkeletonClothRender";
 
     static void Register();
+    // The picture with its colours multiplied by its alpha, as a new point-sampled texture.
+    static std::shared_ptr<Texture2D> PremultipliedCopy(const Texture& picture);
 };
 
 } // namespace engine::skeleton
