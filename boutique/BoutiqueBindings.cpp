@@ -12,6 +12,9 @@
 #include "boutique/model/GameDataManager.h"
 #include "boutique/model/MannequinData.h"
 #include "boutique/model/MovableDecorationData.h"
+#include "boutique/skeleton/SkeletonAttachmentChange.h"
+#include "boutique/skeleton/SkeletonAttachmentChange2.h"
+#include "boutique/skeleton/SkeletonClothRender.h"
 #include "engine/lua/ClassList.h"
 #include "engine/scene/ComponentRegistry.h"
 
@@ -26,6 +29,8 @@ void AddBoutiqueClasses(engine::lua::ClassList& classes) {
         .Add<CustomScrollRect>("CustomScrollRect")
         .Add<MovableDecoration>("MovableDecoration")
         .Add<P001Scene>("P001Scene");
+    // Skeleton dressing
+    classes.Add<SkeletonClothRender>("SkeletonClothRender");
 }
 
 void RegisterBoutiqueTypes() {
@@ -38,6 +43,10 @@ void RegisterBoutiqueTypes() {
         engine::ComponentRegistry::Register<DragScrollRect>("DragScrollRect");
         engine::ComponentRegistry::Register<MovableDecoration>("MovableDecoration");
         engine::ComponentRegistry::Register<P001Scene>("P001Scene");
+        // Skeleton dressing
+        engine::ComponentRegistry::Register<SkeletonAttachmentChange>("SkeletonAttachmentChange");
+        engine::ComponentRegistry::Register<SkeletonAttachmentChange2>("SkeletonAttachmentChange2");
+        engine::ComponentRegistry::Register<SkeletonClothRender>("SkeletonClothRender");
         return true;
     }();
     (void)registered;

@@ -270,6 +270,13 @@ void Resources::UnloadUnusedAssets() {
     }
 }
 
+void Resources::UnloadAsset(const Object* asset) {
+    if (!asset) return;
+    auto& s = State();
+    std::lock_guard<std::recursive_mutex> lock(s.mutex);
+    std::erase_if(s.cache, [&](const auto& e) { return e.second.get() == asset && e.first.rfind("\x01registered/", 0) != 0; });
+}
+
 void Resources::Reset() {
     auto& s = State();
     std::lock_guard<std::recursive_mutex> lock(s.mutex);

@@ -51,6 +51,9 @@ public:
 
     // Drops cached assets that nobody outside the cache holds; registered assets stay.
     static void UnloadUnusedAssets();
+    // Drops the cache's hold on one asset (under every path and kind it was served as); registered assets
+    // and holders outside the cache keep it.
+    static void UnloadAsset(const Object* asset);
     // Drops the cache and every registration.
     static void Reset();
     static std::size_t CachedCount();

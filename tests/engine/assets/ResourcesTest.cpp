@@ -144,6 +144,21 @@ TEST_F(ResourcesTest, UnusedAssetsAreDroppedAndHeldOnesKept) {
     EXPECT_EQ(Resources::CachedCount(), 1u); // the shader file: the shader registry holds it
 }
 
+TEST_F(ResourcesTest, UnloadingOneAssetDropsOnlyTheCachesHold) {
+    auto held = Resources::Load<engine::Texture2D>("Textures/Brush");
+    auto words = Resources::Load("words");
+    auto text = std::make_shared<engine::TextAsset>("said", "from code");
+    Resources::Register("said", text);
+    ASSERT_EQ(Resources::Load("said"), text);
+    Resources::UnloadAsset(held.get());
+    Resources::UnloadAsset(text.get());
+    Resources::UnloadAsset(nullptr);
+    EXPECT_NE(Resources::Load<engine::Texture2D>("Textures/Brush"), held) << "read again";
+    EXPECT_EQ(held->width(), Resources::Load<engine::Texture2D>("Textures/Brush")->width()) << "the holder keeps its own";
+    EXPECT_EQ(Resources::Load("words"), words) << "other assets stay cached";
+    EXPECT_EQ(Resources::Load("said"), text) << "registered assets stay";
+}
+
 TEST_F(ResourcesTest, LoadAsyncCompletesOnPoll) {
     auto request = Resources::LoadAsync("Sounds/click", "AudioClip");
     EXPECT_FALSE(request->IsDone());

@@ -197,6 +197,15 @@ TEST_F(ImmediateModeTest, BlitCopiesOrRunsTheMaterialsKernel) {
     EXPECT_EQ(dest->buffer().Get(2, 2), WHITE);
     // The blit left the material's own main texture alone.
     EXPECT_EQ(material->mainTexture(), nullptr);
+
+    // A shader given a built-in kind draws as that kind: the copy replaces the target's pixels.
+    engine::ShaderKernelRegistry::Register("Test/Replace", engine::ShaderKernelKind::Copy);
+    engine::ShaderKernelRegistry::Register("Test/Custom", engine::ShaderKernelKind::Custom); // ignored
+    EXPECT_FALSE(engine::ShaderKernelRegistry::Has("Test/Custom"));
+    auto replace = std::make_shared<engine::Material>(std::make_shared<engine::Shader>("Test/Replace"));
+    Graphics::Blit(Solid(1, 1, Color32(0, 0, 0, 0)).get(), dest.get(), replace.get());
+    EXPECT_EQ(dest->buffer().Get(2, 2), CLEAR);
+    engine::ShaderKernelRegistry::Unregister("Test/Replace");
 }
 
 TEST_F(ImmediateModeTest, ReadPixelsFromTheScreenAtAnOffsetAndClipped) {
