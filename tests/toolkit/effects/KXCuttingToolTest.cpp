@@ -231,7 +231,9 @@ public:
         if (!tool || tool->IsLocked()) return;
         target.Reset();
         SceneObject *a = nullptr, *b = nullptr;
+        Ref<Slicer> self(this);
         tool->Cut(Plane(Vector3::up, Vector3(0, 0.1f, 0)), a, b);
+        if (!self) return; // on the cut object it went with it, within the call
         pieces[0] = a;
         pieces[1] = b;
     }
