@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "analytics/ResendHold.h"
 #include "engine/net/Network.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/RunState.h"
@@ -25,18 +26,11 @@ struct LogState {
 
     std::vector<KXStatFailedMsgEntity> inFlight; // handed to the resend callback, not yet settled
     std::uint64_t nextId = 1;
-    std::uint64_t round = 0;          // resend rounds handed out so far
-    std::uint64_t penalisedRound = 0; // the last round whose failure lengthened the hold
-    double holdUntil = 0;             // run time before which no resend goes
-    double holdSeconds = KXStatLog::FIRST_HOLD_SECONDS;
+    std::uint64_t round = 0; // resend rounds handed out so far
+    ResendHold hold;
 };
 
 LogState& State() { return engine::RunState<LogState>(); }
-
-double Now() {
-    engine::Runtime* rt = engine::Runtime::Current();
-    return rt ? rt->RealTime() : 0.0;
-}
 
 void Stamp(KXStatFailedMsgEntity& entity) {
     if (entity.id == 0) entity.id = State().nextId++;
@@ -59,7 +53,7 @@ float& KXStatLog::UpdateTime() { return State().UpdateTime; }
 std::optional<KXStatFailedMsg>& KXStatLog::jsonList() { return State().jsonList; }
 KXStatLog::ResendCallback& KXStatLog::Resend() { return State().Resend; }
 std::size_t KXStatLog::InFlightCount() { return State().inFlight.size(); }
-double KXStatLog::HoldRemaining() { return std::max(0.0, State().holdUntil - Now()); }
+double KXStatLog::HoldRemaining() { return State().hold.Remaining(); }
 
 void KXStatLog::Init(engine::Transform* parent, ResendCallback resend) {
     LogState& s = State();
@@ -105,18 +99,13 @@ void KXStatLog::Save() {
 void KXStatLog::ResendSucceeded(const KXStatFailedMsgEntity& entity) {
     LogState& s = State();
     if (TakeInFlight(entity.id)) s.NeedToSave = true;
-    s.holdSeconds = FIRST_HOLD_SECONDS;
+    s.hold.Delivered();
 }
 
 void KXStatLog::ResendFailed(const KXStatFailedMsgEntity& entity) {
     LogState& s = State();
     TakeInFlight(entity.id);
-    // One failed round holds the resends once, however many of its posts fail.
-    if (entity.round == 0 || entity.round != s.penalisedRound) {
-        s.penalisedRound = entity.round;
-        s.holdUntil = Now() + s.holdSeconds;
-        s.holdSeconds = std::min(s.holdSeconds * 2, LONGEST_HOLD_SECONDS);
-    }
+    s.hold.Fail(entity.round);
     KXStatFailedMsgEntity again = entity;
     again.round = 0;
     AddNewLog(std::move(again));
@@ -126,7 +115,7 @@ void KXStatLog::Update() {
     LogState& s = State();
     const bool stored = s.jsonList && !s.jsonList->list.empty();
     const bool reachable = engine::Network::Reachability() != engine::NetworkReachability::NotReachable;
-    if (stored && reachable && s.IsStartResend && s.Resend && Now() >= s.holdUntil) {
+    if (stored && reachable && s.IsStartResend && s.Resend && s.hold.Ready()) {
         auto& list = s.jsonList->list;
         const int n = std::min<int>(SendNumPer, static_cast<int>(list.size()));
         const std::uint64_t round = ++s.round;

@@ -31,8 +31,6 @@ public:
     static constexpr const char* QVKeyName = "TAVROQVErrorMsgJson";
     static constexpr int SaveMaxNum = 2000;
     static constexpr int SendNumPer = 5;
-    static constexpr double FIRST_HOLD_SECONDS = 1.0;
-    static constexpr double LONGEST_HOLD_SECONDS = 60.0;
 
     // The run's switches and store.
     static bool& IsInit();

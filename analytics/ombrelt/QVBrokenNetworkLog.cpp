@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <deque>
 
+#include "analytics/ResendHold.h"
 #include "engine/net/Network.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/RunState.h"
@@ -27,17 +28,10 @@ struct QueueState {
     QVBrokenNetworkLog::ResendCallback Resend;
     std::uint64_t nextId = 1;
     std::uint64_t round = 0;
-    std::uint64_t penalisedRound = 0;
-    double holdUntil = 0;
-    double holdSeconds = QVBrokenNetworkLog::FIRST_HOLD_SECONDS;
+    ResendHold hold;
 };
 
 QueueState& State() { return engine::RunState<QueueState>(); }
-
-double Now() {
-    engine::Runtime* rt = engine::Runtime::Current();
-    return rt ? rt->RealTime() : 0.0;
-}
 
 Entry MakeEntry(std::string body) {
     Entry e;
@@ -57,7 +51,7 @@ bool& QVBrokenNetworkLog::NeedToSave() { return State().NeedToSave; }
 float& QVBrokenNetworkLog::UpdateTime() { return State().UpdateTime; }
 QVBrokenNetworkLog::ResendCallback& QVBrokenNetworkLog::Resend() { return State().Resend; }
 std::size_t QVBrokenNetworkLog::InFlightCount() { return State().inFlight.size(); }
-double QVBrokenNetworkLog::HoldRemaining() { return std::max(0.0, State().holdUntil - Now()); }
+double QVBrokenNetworkLog::HoldRemaining() { return State().hold.Remaining(); }
 
 std::vector<std::string> QVBrokenNetworkLog::Queued() {
     std::vector<std::string> out;
@@ -119,18 +113,9 @@ void QVBrokenNetworkLog::AddNewLog(const std::string& body) {
     s.NeedToSave = true;
 }
 
-void QVBrokenNetworkLog::Hold(std::uint64_t round) {
-    QueueState& s = State();
-    // One failed round holds the resends once, however many of its posts fail.
-    if (round != 0 && round == s.penalisedRound) return;
-    s.penalisedRound = round;
-    s.holdUntil = Now() + s.holdSeconds;
-    s.holdSeconds = std::min(s.holdSeconds * 2, LONGEST_HOLD_SECONDS);
-}
-
 void QVBrokenNetworkLog::AddFailedPost(const std::string& body, long responseCode) {
     if (responseCode == 400) return;
-    Hold(0);
+    State().hold.Fail(0);
     AddNewLog(body);
 }
 
@@ -140,9 +125,9 @@ void QVBrokenNetworkLog::Settle(const Entry& entry, Outcome outcome) {
     if (it == s.inFlight.end()) return; // the queue was ended meanwhile
     s.inFlight.erase(it);
     s.NeedToSave = true;
-    if (outcome == Outcome::Delivered) s.holdSeconds = FIRST_HOLD_SECONDS;
+    if (outcome == Outcome::Delivered) s.hold.Delivered();
     if (outcome != Outcome::Failed) return;
-    Hold(entry.round);
+    s.hold.Fail(entry.round);
     Entry again = entry;
     again.round = 0;
     s.queue.push_back(std::move(again));
@@ -163,7 +148,7 @@ void QVBrokenNetworkLog::Save() {
 void QVBrokenNetworkLog::Update() {
     QueueState& s = State();
     const bool reachable = engine::Network::Reachability() != engine::NetworkReachability::NotReachable;
-    if (!s.queue.empty() && reachable && s.Resend && Now() >= s.holdUntil) {
+    if (!s.queue.empty() && reachable && s.Resend && s.hold.Ready()) {
         const int n = std::min<int>(SendNumPer, static_cast<int>(s.queue.size()));
         const std::uint64_t round = ++s.round;
         std::vector<Entry> batch;

@@ -38,8 +38,6 @@ public:
     static constexpr int SaveMaxNum = 2000;
     static constexpr int SendNumPer = 5;
     static constexpr const char* LEGACY_SEPARATOR = "+++";
-    static constexpr double FIRST_HOLD_SECONDS = 1.0;
-    static constexpr double LONGEST_HOLD_SECONDS = 60.0;
 
     static bool& IsInit();
     static bool& NeedToSave();
@@ -69,9 +67,6 @@ public:
     void Update() override;
     void OnApplicationPause(bool paused) override;
     void OnDestroy() override;
-
-private:
-    static void Hold(std::uint64_t round);
 };
 
 } // namespace TAVRO
