@@ -43,11 +43,19 @@ void Decoration::LoadSpriteAt(const std::string& path, std::function<void(std::s
             });
 }
 
+void Decoration::ShowLoaded(const engine::Ref<engine::SpriteRenderer>& renderer,
+                            const std::shared_ptr<engine::Object>& loaded) {
+    if (engine::SpriteRenderer* r = renderer.Get()) r->sprite = std::dynamic_pointer_cast<engine::Sprite>(loaded);
+}
+
 void Decoration::LoadMainSprite(std::function<void()> onLoaded) {
-    LoadSpriteAt(m_mainSpritePath, [this, onLoaded = std::move(onLoaded)](const std::shared_ptr<engine::Object>& loaded) {
-        if (engine::SpriteRenderer* r = Sprite.Get()) r->sprite = std::dynamic_pointer_cast<engine::Sprite>(loaded);
-        if (loaded && onLoaded) onLoaded();
-    });
+    LoadSpriteAt(
+        m_mainSpritePath,
+        [this, onLoaded = std::move(onLoaded)](const std::shared_ptr<engine::Object>& loaded) {
+            ShowLoaded(Sprite, loaded);
+            if (loaded && onLoaded) onLoaded();
+        },
+        [this] { OnMainSpriteFailed(); });
 }
 
 void Decoration::Bind(engine::lua::ClassBuilder<Decoration>& c) {

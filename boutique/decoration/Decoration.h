@@ -47,6 +47,10 @@ public:
     static void Bind(engine::lua::ClassBuilder<Decoration>& c);
 
 protected:
+    // Called when the main picture failed to load (after the failure is logged).
+    virtual void OnMainSpriteFailed() {}
+    // Puts a loaded picture on the renderer: none when the object is not a sprite.
+    static void ShowLoaded(const engine::Ref<engine::SpriteRenderer>& renderer, const std::shared_ptr<engine::Object>& loaded);
     // Loads a picture by its path relative to the game folder; onLoaded gets what arrived (a sprite or another
     // object). A failure is logged, then onFailed runs. Neither runs once this component is gone.
     void LoadSpriteAt(const std::string& path, std::function<void(std::shared_ptr<engine::Object>)> onLoaded,

@@ -101,7 +101,7 @@ void MovableDecoration::CreateData(int starLevel, const std::string& configKey, 
     CalculateScaleByLocalPos();
     SetSpritePath(spritePath);
     LoadSpriteAt(m_mainSpritePath, [this, starLevel, configKey](const std::shared_ptr<engine::Object>& loaded) {
-        if (engine::SpriteRenderer* r = Sprite.Get()) r->sprite = std::dynamic_pointer_cast<engine::Sprite>(loaded);
+        ShowLoaded(Sprite, loaded);
         auto record = std::make_shared<::MovableDecorationData>();
         record->LocalPosition = transform()->localPosition();
         record->StarLevel = starLevel;
@@ -356,13 +356,7 @@ void MovableDecoration::DynamicallySetSprite(bool load) {
         IsLoadedSprites = ELoadSpriteStatus::Loading;
         m_mainFailed = false;
         m_backFailed = false;
-        LoadSpriteAt(
-            m_mainSpritePath,
-            [this](const std::shared_ptr<engine::Object>& loaded) {
-                if (engine::SpriteRenderer* r = Sprite.Get()) r->sprite = std::dynamic_pointer_cast<engine::Sprite>(loaded);
-                if (loaded) ApplyOutlineOnce();
-            },
-            [this] { m_mainFailed = true; });
+        LoadMainSprite([this] { ApplyOutlineOnce(); });
         LoadBackSprite();
         StartRoutine(WaitForPictures());
         return;
@@ -376,9 +370,7 @@ void MovableDecoration::DynamicallySetSprite(bool load) {
 void MovableDecoration::LoadBackSprite() {
     LoadSpriteAt(
         backSpritePath,
-        [this](const std::shared_ptr<engine::Object>& loaded) {
-            if (engine::SpriteRenderer* r = BackSprite.Get()) r->sprite = std::dynamic_pointer_cast<engine::Sprite>(loaded);
-        },
+        [this](const std::shared_ptr<engine::Object>& loaded) { ShowLoaded(BackSprite, loaded); },
         [this] { m_backFailed = true; });
 }
 

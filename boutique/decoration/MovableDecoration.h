@@ -124,6 +124,7 @@ protected:
     float MarkerTopY() const;
     float MarkerBottomY() const;
     void ApplyOutlineOnce();
+    void OnMainSpriteFailed() override { m_mainFailed = true; }
 
 private:
     engine::Routine WaitForPictures();
