@@ -2,11 +2,7 @@
 // decoration fields, the floor's anchor map and the tool.
 #include <string>
 
-#include "engine/lua/ClassList.h"
-#include "engine/lua/LuaState.h"
-#include "engine/setup/EngineClasses.h"
 #include "tests/boutique/decoration/ShopFloorFixture.h"
-#include "toolkit/ToolkitBindings.h"
 
 namespace {
 
@@ -17,13 +13,8 @@ class DecorationScriptTest : public ShopFloorFixture {};
 TEST_F(DecorationScriptTest, ScriptsPlaceSavedDecorationsAndReachTheFloor) {
     MakeScene();
     MovableDecoration* d = MakeDecoration(Vector3(0, 0, 0));
-    lua::ClassList classes;
-    AddEngineClasses(classes);
-    AddToolkitClasses(classes);
-    AddBoutiqueClasses(classes);
-    LuaState lua;
-    std::string error;
-    ASSERT_TRUE(classes.RegisterInto(lua, &error)) << error;
+    ShopScript script;
+    LuaState& lua = script.lua;
     lua.SetGlobal("scene", scene);
     lua.SetGlobal("deco", d);
     const LuaCallResult r = lua.DoString(R"(

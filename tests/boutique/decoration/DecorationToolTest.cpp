@@ -3,11 +3,7 @@
 #include <string>
 
 #include "boutique/decoration/InteractionCollider2D.h"
-#include "engine/lua/ClassList.h"
-#include "engine/lua/LuaState.h"
-#include "engine/setup/EngineClasses.h"
 #include "tests/boutique/decoration/ShopFloorFixture.h"
-#include "toolkit/ToolkitBindings.h"
 
 namespace {
 
@@ -97,13 +93,8 @@ TEST_F(DecorationToolTest, TheEnterButtonShowsForAMannequinOnly) {
 }
 
 TEST_F(DecorationToolTest, AScriptFunctionAttachedTwiceIsSubscribedOnce) {
-    lua::ClassList classes;
-    AddEngineClasses(classes);
-    AddToolkitClasses(classes);
-    AddBoutiqueClasses(classes);
-    LuaState lua;
-    std::string error;
-    ASSERT_TRUE(classes.RegisterInto(lua, &error)) << error;
+    ShopScript script;
+    LuaState& lua = script.lua;
     lua.SetGlobal("tool", Tool());
     lua.SetGlobal("deco", deco);
     const LuaCallResult r = lua.DoString(R"(

@@ -23,6 +23,8 @@
 #include "engine/assets/Resources.h"
 #include "engine/assets/Sprite.h"
 #include "engine/assets/Texture2D.h"
+#include "engine/lua/ClassList.h"
+#include "engine/lua/LuaState.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/CapsuleCollider2D.h"
 #include "engine/physics/PolygonCollider2D.h"
@@ -33,6 +35,7 @@
 #include "packages/loading/ResourcesManager.h"
 #include "tests/support/LogCapture.h"
 #include "tests/toolkit/TouchTestSupport.h"
+#include "toolkit/ToolkitBindings.h"
 
 namespace shopfloortest {
 
@@ -52,6 +55,24 @@ inline const char* TOOL_TEMPLATE = R"({"name": "DecorationTool",
   "children": [{"name": "Confirm", "components": [{"type": "RectTransform"}, {"type": "Button"}]},
                {"name": "Enter", "components": [{"type": "RectTransform"}, {"type": "Button"}]},
                {"name": "Delete", "components": [{"type": "RectTransform"}, {"type": "Button"}]}]})";
+
+// An interpreter with the engine's, the toolkit's and the boutique's classes, as the shop floor's scripts have.
+class ShopScript {
+public:
+    ShopScript() {
+        AddEngineClasses(m_classes);
+        AddToolkitClasses(m_classes);
+        AddBoutiqueClasses(m_classes);
+        std::string error;
+        EXPECT_TRUE(m_classes.RegisterInto(lua, &error)) << error;
+    }
+
+private:
+    lua::ClassList m_classes; // before the interpreter, so that it outlives it
+
+public:
+    LuaState lua;
+};
 
 class ShopFloorFixture : public touchtest::TouchFixture {
 protected:
