@@ -81,6 +81,8 @@ bool StandaloneInputModule::ProcessTouchEvents() {
 }
 
 void StandaloneInputModule::Press(PointerEventData& pointerEvent, SceneObject* currentOverGo) {
+    // Handlers may destroy the object under the pointer; after each, it is read again through a handle.
+    Ref<SceneObject> over(currentOverGo);
     pointerEvent.eligibleForClick = true;
     pointerEvent.delta = Vector2();
     pointerEvent.dragging = false;
@@ -88,12 +90,15 @@ void StandaloneInputModule::Press(PointerEventData& pointerEvent, SceneObject* c
     pointerEvent.pressPosition = pointerEvent.position;
     pointerEvent.pointerPressRaycast = pointerEvent.pointerCurrentRaycast;
     DeselectIfSelectionChanged(currentOverGo, pointerEvent);
+    currentOverGo = over.Get();
     if (pointerEvent.pointerEnter.Get() != currentOverGo && pointerEvent.pointerId >= 0) {
         // A finger arrives over its object as it goes down.
         HandlePointerExitAndEnter(pointerEvent, currentOverGo);
-        pointerEvent.pointerEnter = Ref<SceneObject>(currentOverGo);
+        pointerEvent.pointerEnter = over;
     }
+    currentOverGo = over.Get();
     SceneObject* newPressed = ExecuteEvents::ExecuteHierarchy(currentOverGo, pointerEvent, ExecuteEvents::pointerDownHandler);
+    currentOverGo = over.Get();
     SceneObject* newClick = ExecuteEvents::GetEventHandler<IPointerClickHandler>(currentOverGo);
     if (!newPressed) newPressed = newClick;
     double now = Time::unscaledTime();
@@ -113,15 +118,16 @@ void StandaloneInputModule::Press(PointerEventData& pointerEvent, SceneObject* c
 }
 
 void StandaloneInputModule::ProcessTouchPress(PointerEventData& pointerEvent, bool pressed, bool released) {
-    SceneObject* currentOverGo = pointerEvent.pointerCurrentRaycast.gameObject.Get();
-    if (pressed) Press(pointerEvent, currentOverGo);
+    Ref<SceneObject> over = pointerEvent.pointerCurrentRaycast.gameObject;
+    if (pressed) Press(pointerEvent, over.Get());
     if (!released) return;
     ExecuteEvents::Execute(pointerEvent.pointerPress.Get(), pointerEvent, ExecuteEvents::pointerUpHandler);
+    SceneObject* currentOverGo = over.Get();
     SceneObject* clickHandler = ExecuteEvents::GetEventHandler<IPointerClickHandler>(currentOverGo);
     if (pointerEvent.pointerClick && pointerEvent.pointerClick.Get() == clickHandler && pointerEvent.eligibleForClick)
         ExecuteEvents::Execute(pointerEvent.pointerClick.Get(), pointerEvent, ExecuteEvents::pointerClickHandler);
     if (pointerEvent.pointerDrag && pointerEvent.dragging)
-        ExecuteEvents::ExecuteHierarchy(currentOverGo, pointerEvent, ExecuteEvents::dropHandler);
+        ExecuteEvents::ExecuteHierarchy(over.Get(), pointerEvent, ExecuteEvents::dropHandler);
     pointerEvent.eligibleForClick = false;
     pointerEvent.SetPointerPress(nullptr);
     pointerEvent.rawPointerPress = nullptr;
@@ -154,18 +160,20 @@ void StandaloneInputModule::ProcessMouseEvent(int id) {
 
 void StandaloneInputModule::ProcessMousePress(MouseButtonEventData& data) {
     PointerEventData& pointerEvent = *data.buttonData;
-    SceneObject* currentOverGo = pointerEvent.pointerCurrentRaycast.gameObject.Get();
-    if (data.PressedThisFrame()) Press(pointerEvent, currentOverGo);
-    if (data.ReleasedThisFrame()) ReleaseMouse(pointerEvent, currentOverGo);
+    Ref<SceneObject> over = pointerEvent.pointerCurrentRaycast.gameObject;
+    if (data.PressedThisFrame()) Press(pointerEvent, over.Get());
+    if (data.ReleasedThisFrame()) ReleaseMouse(pointerEvent, over.Get());
 }
 
-void StandaloneInputModule::ReleaseMouse(PointerEventData& pointerEvent, SceneObject* currentOverGo) {
+void StandaloneInputModule::ReleaseMouse(PointerEventData& pointerEvent, SceneObject* overGo) {
+    Ref<SceneObject> over(overGo);
     ExecuteEvents::Execute(pointerEvent.pointerPress.Get(), pointerEvent, ExecuteEvents::pointerUpHandler);
+    SceneObject* currentOverGo = over.Get();
     SceneObject* clickHandler = ExecuteEvents::GetEventHandler<IPointerClickHandler>(currentOverGo);
     if (pointerEvent.pointerClick && pointerEvent.pointerClick.Get() == clickHandler && pointerEvent.eligibleForClick)
         ExecuteEvents::Execute(pointerEvent.pointerClick.Get(), pointerEvent, ExecuteEvents::pointerClickHandler);
     if (pointerEvent.pointerDrag && pointerEvent.dragging)
-        ExecuteEvents::ExecuteHierarchy(currentOverGo, pointerEvent, ExecuteEvents::dropHandler);
+        ExecuteEvents::ExecuteHierarchy(over.Get(), pointerEvent, ExecuteEvents::dropHandler);
     pointerEvent.eligibleForClick = false;
     pointerEvent.SetPointerPress(nullptr);
     pointerEvent.rawPointerPress = nullptr;
@@ -174,9 +182,9 @@ void StandaloneInputModule::ReleaseMouse(PointerEventData& pointerEvent, SceneOb
         ExecuteEvents::Execute(pointerEvent.pointerDrag.Get(), pointerEvent, ExecuteEvents::endDragHandler);
     pointerEvent.dragging = false;
     pointerEvent.pointerDrag = nullptr;
-    if (currentOverGo != pointerEvent.pointerEnter.Get()) {
+    if (over.Get() != pointerEvent.pointerEnter.Get()) {
         HandlePointerExitAndEnter(pointerEvent, nullptr);
-        HandlePointerExitAndEnter(pointerEvent, currentOverGo);
+        HandlePointerExitAndEnter(pointerEvent, over.Get());
     }
 }
 

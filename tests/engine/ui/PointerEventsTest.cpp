@@ -240,5 +240,48 @@ TEST_F(PointerEvents, ElasticScrollRectSpringsBackAfterRelease) {
     EXPECT_NEAR(content->anchoredPosition().y, 0, 0.5f);
 }
 
+// Destroys its own object at once from one pointer notification.
+class SelfDestroyer : public Component, public IPointerDownHandler, public IPointerUpHandler, public IPointerClickHandler {
+public:
+    explicit SelfDestroyer(std::string when) : m_when(std::move(when)) {}
+    void OnPointerDown(PointerEventData&) override { Maybe("down"); }
+    void OnPointerUp(PointerEventData&) override { Maybe("up"); }
+    void OnPointerClick(PointerEventData&) override { Maybe("click"); }
+
+private:
+    void Maybe(const std::string& kind) {
+        if (kind == m_when) Object::DestroyImmediate(gameObject());
+    }
+    std::string m_when;
+};
+
+TEST_F(PointerEvents, AnObjectDestroyedByItsOwnPressOrReleaseEndsTheGestureCleanly) {
+    struct Case { const char* name; const char* when; bool mouse; bool sameFrame; };
+    const Case cases[] = {
+        {"finger, on down", "down", false, false}, {"finger, on up", "up", false, false},
+        {"finger, down and up in one frame", "down", false, true}, {"finger, on click", "click", false, false},
+        {"mouse, on down", "down", true, false}, {"mouse, on up", "up", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        Image* doomed = MakeImage("Doomed", target, {0, 0}, {50, 50});
+        doomed->gameObject()->AddComponent<SelfDestroyer>(c.when);
+        Ref<SceneObject> handle(doomed->gameObject());
+        Frame();
+        if (c.mouse) InputSimulator::PressMouse(centre); else InputSimulator::PressTouch(0, centre);
+        if (!c.sameFrame) Frame();
+        if (c.mouse) InputSimulator::ReleaseMouse(centre); else InputSimulator::ReleaseTouch(0);
+        Frame();
+        Frame();
+        EXPECT_FALSE(handle) << "the object destroyed itself";
+        // The parent's recorder sees the gesture through to its end; nothing reads the destroyed object.
+        EXPECT_FALSE(log.empty());
+        if (!c.mouse) {
+            EXPECT_EQ(log.back(), "exit:Target");
+        }
+    }
+}
+
 } // namespace
 } // namespace uitest
