@@ -249,6 +249,78 @@ TEST_F(BoutiqueSampleTest, DecoratingSavesWhatTheNextRunPlacesAgain) {
     EXPECT_TRUE(log.Errors().empty()) << Joined(log.Errors());
 }
 
+TEST_F(BoutiqueSampleTest, ANewDecorationOnATakenPlaceKeepsTheToolUntilMovedAndTheToolDeletes) {
+    StartShop();
+    TapObject("DecorateBtn");
+    MovableDecoration* red = NewDecoration("P001:MovableDecoration:001");
+    ASSERT_NE(red, nullptr);
+    Frames(3);
+    DecorationTool* tool = scene->DecorationTool.Get();
+    ASSERT_FALSE(tool->IsLock);
+    // Moved 1.5 to the left: the next one, in the middle of the view, shares its footprint but not all its picture.
+    const Vector3 redFrom = red->Sprite->transform()->position() + Vector3(0, 1, 0);
+    const Vector3 redTo = redFrom + Vector3(-1.5f, 0, 0);
+    Drag(redFrom, {redFrom + Vector3(-0.7f, 0, 0), redTo, redTo});
+    ASSERT_NEAR(red->transform()->localPosition().x, -1.5f, 0.01f);
+
+    // The second one stands on the first one's footprint: the markers' triggers overlap.
+    MovableDecoration* green = NewDecoration("P001:MovableDecoration:002");
+    ASSERT_NE(green, nullptr);
+    Frames(3);
+    EXPECT_TRUE(green->IsCollidOther);
+    EXPECT_FALSE(green->IsLegal);
+    EXPECT_TRUE(tool->IsLock);
+    Tap(red->Sprite->transform()->position() + Vector3(-0.8f, 1, 0));
+    EXPECT_EQ(tool->Target.Get(), green) << "the locked tool stays with the new decoration";
+    TapObject("ConfirmDecorateBtn");
+    EXPECT_TRUE(GameDataManager::Instance()->IsDecorating) << "nothing is saved while it waits for a place";
+    EXPECT_TRUE(log.Has(LogType::Log, "Boutique: the new decoration needs a free place first"));
+
+    const Vector3 from = green->Sprite->transform()->position() + Vector3(0.8f, 1.5f, 0);
+    // Held a moment on the free place, so that the physics step sees the footprints part before the drop.
+    const Vector3 to = from + Vector3(3.5f, 0, 0);
+    Drag(from, {from + Vector3(1.5f, 0, 0), to, to, to});
+    Frames(3);
+    EXPECT_FALSE(green->IsCollidOther);
+    EXPECT_TRUE(green->IsLegal);
+    EXPECT_FALSE(tool->IsLock) << "on a free place the tool is let go";
+    Tap(Vector3(-6, -3.5f, 0));
+    EXPECT_EQ(tool->Target.Get(), nullptr) << "a press on the empty floor deselects";
+
+    Tap(red->Sprite->transform()->position() + Vector3(0, 1, 0));
+    ASSERT_EQ(tool->Target.Get(), red);
+    Tap(tool->DeleteBtn->transform()->position());
+    Frames(1);
+    EXPECT_EQ(scene->MovableDecorationDic.Count(), 1u);
+    TapObject("ConfirmDecorateBtn");
+    EXPECT_EQ(PlayerPrefs::GetString(MOVABLE_KEY, ""), green->MovableDecorationData->Pref);
+}
+
+TEST_F(BoutiqueSampleTest, ADecorationHeldAgainstTheLeftSideScrollsTheFloorToItsEnd) {
+    StartShop();
+    TapObject("DecorateBtn");
+    MovableDecoration* red = NewDecoration("P001:MovableDecoration:001");
+    ASSERT_NE(red, nullptr);
+    Frames(3);
+    const Vector3 from = red->Sprite->transform()->position() + Vector3(0, 1, 0);
+    InputSimulator::PressTouch(0, Screen(from));
+    Frames(1);
+    InputSimulator::MoveTouch(0, Screen(from + Vector3(-4, 0, 0)));
+    Frames(1);
+    InputSimulator::MoveTouch(0, Screen(from + Vector3(-8, 0, 0)));
+    // 12 content units a frame up to half the content's width less 384.
+    Frames(140);
+    EXPECT_FLOAT_EQ(scene->ScrollContent->anchoredPosition().x, 3840 * 0.5f - 384);
+    const float edge = scene->DragAreaLeft->position().x;
+    EXPECT_NEAR(red->transform()->TransformPoint(red->MovableDecorationData->SpriteLeft).x, edge, 1e-3f)
+        << "the decoration stops at the side while the floor scrolls";
+    InputSimulator::ReleaseTouch(0, Screen(from + Vector3(-8, 0, 0)));
+    Frames(2);
+    EXPECT_NEAR(red->MovableDecorationData->LocalPosition.x,
+                red->transform()->localPosition().x, 1e-4f);
+    EXPECT_LT(red->MovableDecorationData->LocalPosition.x, -20.0f) << "far along the floor";
+}
+
 TEST_F(BoutiqueSampleTest, TheCompositorDrawsTheFloorWithTheUpperDecorationSmallerAndBehind) {
     StartShop();
     // Red at local (0, 0), 2 x 2.5 at scale 1; green at (0.8, 1.5), 1.5 x 3 at scale 0.88, overlapping red's top.
