@@ -296,29 +296,48 @@ TEST_F(BoutiqueSampleTest, ANewDecorationOnATakenPlaceKeepsTheToolUntilMovedAndT
     EXPECT_EQ(PlayerPrefs::GetString(MOVABLE_KEY, ""), green->MovableDecorationData->Pref);
 }
 
-TEST_F(BoutiqueSampleTest, ADecorationHeldAgainstTheLeftSideScrollsTheFloorToItsEnd) {
+TEST_F(BoutiqueSampleTest, ADecorationHeldAgainstTheLeftSideScrollsTheFloorAndWhatLeavesTheViewDropsItsPictures) {
     StartShop();
     TapObject("DecorateBtn");
     MovableDecoration* red = NewDecoration("P001:MovableDecoration:001");
     ASSERT_NE(red, nullptr);
     Frames(3);
+    const Vector3 redFrom = red->Sprite->transform()->position() + Vector3(0, 1, 0);
+    const Vector3 redTo = redFrom + Vector3(-3, 0, 0);
+    Drag(redFrom, {redFrom + Vector3(-1.5f, 0, 0), redTo, redTo});
+    MovableDecoration* green = NewDecoration("P001:MovableDecoration:002");
+    ASSERT_NE(green, nullptr);
+    Frames(3);
+    ASSERT_EQ(green->IsLoadedSprites, MovableDecoration::ELoadSpriteStatus::Loaded);
+
     const Vector3 from = red->Sprite->transform()->position() + Vector3(0, 1, 0);
     InputSimulator::PressTouch(0, Screen(from));
     Frames(1);
-    InputSimulator::MoveTouch(0, Screen(from + Vector3(-4, 0, 0)));
+    InputSimulator::MoveTouch(0, Screen(from + Vector3(-2.5f, 0, 0)));
     Frames(1);
-    InputSimulator::MoveTouch(0, Screen(from + Vector3(-8, 0, 0)));
+    InputSimulator::MoveTouch(0, Screen(from + Vector3(-5.5f, 0, 0)));
     // 12 content units a frame up to half the content's width less 384.
     Frames(140);
     EXPECT_FLOAT_EQ(scene->ScrollContent->anchoredPosition().x, 3840 * 0.5f - 384);
     const float edge = scene->DragAreaLeft->position().x;
     EXPECT_NEAR(red->transform()->TransformPoint(red->MovableDecorationData->SpriteLeft).x, edge, 1e-3f)
         << "the decoration stops at the side while the floor scrolls";
-    InputSimulator::ReleaseTouch(0, Screen(from + Vector3(-8, 0, 0)));
+    InputSimulator::ReleaseTouch(0, Screen(from + Vector3(-5.5f, 0, 0)));
     Frames(2);
-    EXPECT_NEAR(red->MovableDecorationData->LocalPosition.x,
-                red->transform()->localPosition().x, 1e-4f);
+    EXPECT_NEAR(red->MovableDecorationData->LocalPosition.x, red->transform()->localPosition().x, 1e-4f);
     EXPECT_LT(red->MovableDecorationData->LocalPosition.x, -20.0f) << "far along the floor";
+    EXPECT_EQ(green->IsLoadedSprites, MovableDecoration::ELoadSpriteStatus::NotLoaded) << "scrolled out of view";
+    EXPECT_EQ(green->Sprite->sprite, nullptr);
+    EXPECT_EQ(green->BackSprite->sprite, nullptr);
+
+    // The empty floor dragged back to the left brings it into view again.
+    Drag(Vector3(7, -4, 0), {Vector3(3, -4, 0), Vector3(-1, -4, 0), Vector3(-5, -4, 0), Vector3(-7, -4, 0)});
+    Frames(3);
+    EXPECT_LT(green->transform()->TransformPoint(green->MovableDecorationData->SpriteLeft).x,
+              scene->DragAreaRight->position().x);
+    EXPECT_EQ(green->IsLoadedSprites, MovableDecoration::ELoadSpriteStatus::Loaded);
+    EXPECT_NE(green->Sprite->sprite, nullptr);
+    EXPECT_NE(green->BackSprite->sprite, nullptr);
 }
 
 TEST_F(BoutiqueSampleTest, TheCompositorDrawsTheFloorWithTheUpperDecorationSmallerAndBehind) {
