@@ -22,6 +22,8 @@
 #include "shell/panels/ViewScreenPhotoManager.h"
 #include "shell/panels/ViewScreenPhotoScript.h"
 #include "shell/promotion/PromoteManager.h"
+#include "shell/scenes/LaunchSceneScript.h"
+#include "shell/scenes/LoadingSceneScript.h"
 #include "shell/widgets/AdvancedImage.h"
 #include "shell/widgets/FloatingImage.h"
 #include "shell/widgets/FocusInputFields.h"
@@ -55,6 +57,8 @@ void AddShellClasses(engine::lua::ClassList& classes) {
     classes.Add<MoreGame::DisplayModel>("MoreGame.DisplayModel");
     classes.Add<MoreGame::DisplayInterstitialModel>("MoreGame.DisplayInterstitialModel");
     classes.Add<MoreGame::InterstitialDataModel>("MoreGame.InterstitialDataModel");
+    // The launch screen.
+    classes.Add<LaunchSceneScript>("LaunchSceneScript");
 }
 
 void RegisterShellTypes() {
@@ -78,6 +82,9 @@ void RegisterShellTypes() {
         engine::ComponentRegistry::Register<TAVRO::MODULE::SafeAreaUi>("SafeAreaUi");
         engine::ComponentRegistry::Register<TAVRO::MODULE::SortLayerHelperScript>("SortLayerHelperScript");
         engine::ComponentRegistry::Register<FocusInputFields>("FocusInputFields");
+        // The launch and loading scenes' presenters.
+        LaunchSceneScript::RegisterType();
+        LoadingSceneScript::RegisterType();
         return true;
     }();
     (void)registered;
