@@ -23,6 +23,8 @@
 #include "shell/panels/ViewScreenPhotoScript.h"
 #include "shell/promotion/PromoteManager.h"
 #include "shell/scenes/LaunchSceneScript.h"
+#include "shell/scenes/Loading.h"
+#include "shell/scenes/LoadingManager.h"
 #include "shell/scenes/LoadingSceneScript.h"
 #include "shell/widgets/AdvancedImage.h"
 #include "shell/widgets/FloatingImage.h"
@@ -57,8 +59,10 @@ void AddShellClasses(engine::lua::ClassList& classes) {
     classes.Add<MoreGame::DisplayModel>("MoreGame.DisplayModel");
     classes.Add<MoreGame::DisplayInterstitialModel>("MoreGame.DisplayInterstitialModel");
     classes.Add<MoreGame::InterstitialDataModel>("MoreGame.InterstitialDataModel");
-    // The launch screen.
+    // The launch screen and the scene loader.
     classes.Add<LaunchSceneScript>("LaunchSceneScript");
+    classes.Add<WaitForLoading>("WaitForLoading");
+    classes.Add<Loading>("Loading");
 }
 
 void RegisterShellTypes() {
@@ -85,6 +89,7 @@ void RegisterShellTypes() {
         // The launch and loading scenes' presenters.
         LaunchSceneScript::RegisterType();
         LoadingSceneScript::RegisterType();
+        LoadingManager::RegisterType();
         return true;
     }();
     (void)registered;
