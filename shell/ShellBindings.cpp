@@ -22,6 +22,10 @@
 #include "shell/panels/ViewScreenPhotoManager.h"
 #include "shell/panels/ViewScreenPhotoScript.h"
 #include "shell/promotion/PromoteManager.h"
+#include "shell/promotion/PromotionGameButton.h"
+#include "shell/promotion/PromotionGameItem.h"
+#include "shell/promotion/PromotionGameUI.h"
+#include "shell/promotion/PromotionItemManager.h"
 #include "shell/scenes/LaunchSceneScript.h"
 #include "shell/scenes/Loading.h"
 #include "shell/scenes/LoadingManager.h"
@@ -90,6 +94,11 @@ void RegisterShellTypes() {
         LaunchSceneScript::RegisterType();
         LoadingSceneScript::RegisterType();
         LoadingManager::RegisterType();
+        // The partner game list: placed by templates, not reached by scripts.
+        PromotionItemManager::RegisterType();
+        PromotionGameItem::RegisterType();
+        PromotionGameButton::RegisterType();
+        PromotionGameUI::RegisterType();
         return true;
     }();
     (void)registered;
