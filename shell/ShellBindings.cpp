@@ -21,6 +21,7 @@
 #include "shell/panels/ShowNotifyScript.h"
 #include "shell/panels/ViewScreenPhotoManager.h"
 #include "shell/panels/ViewScreenPhotoScript.h"
+#include "shell/promotion/NativeAdUI.h"
 #include "shell/promotion/PromoteManager.h"
 #include "shell/promotion/PromotionGameButton.h"
 #include "shell/promotion/PromotionGameItem.h"
@@ -94,11 +95,12 @@ void RegisterShellTypes() {
         LaunchSceneScript::RegisterType();
         LoadingSceneScript::RegisterType();
         LoadingManager::RegisterType();
-        // The partner game list: placed by templates, not reached by scripts.
+        // The partner game list and the native-ad overlay: placed by templates, not reached by scripts.
         PromotionItemManager::RegisterType();
         PromotionGameItem::RegisterType();
         PromotionGameButton::RegisterType();
         PromotionGameUI::RegisterType();
+        NativeAdUI::RegisterType();
         return true;
     }();
     (void)registered;
