@@ -21,7 +21,16 @@
 #include "shell/panels/ShowNotifyScript.h"
 #include "shell/panels/ViewScreenPhotoManager.h"
 #include "shell/panels/ViewScreenPhotoScript.h"
+#include "shell/promotion/NativeAdUI.h"
 #include "shell/promotion/PromoteManager.h"
+#include "shell/promotion/PromotionGameButton.h"
+#include "shell/promotion/PromotionGameItem.h"
+#include "shell/promotion/PromotionGameUI.h"
+#include "shell/promotion/PromotionItemManager.h"
+#include "shell/scenes/LaunchSceneScript.h"
+#include "shell/scenes/Loading.h"
+#include "shell/scenes/LoadingManager.h"
+#include "shell/scenes/LoadingSceneScript.h"
 #include "shell/widgets/AdvancedImage.h"
 #include "shell/widgets/FloatingImage.h"
 #include "shell/widgets/FocusInputFields.h"
@@ -55,6 +64,10 @@ void AddShellClasses(engine::lua::ClassList& classes) {
     classes.Add<MoreGame::DisplayModel>("MoreGame.DisplayModel");
     classes.Add<MoreGame::DisplayInterstitialModel>("MoreGame.DisplayInterstitialModel");
     classes.Add<MoreGame::InterstitialDataModel>("MoreGame.InterstitialDataModel");
+    // The launch screen and the scene loader.
+    classes.Add<LaunchSceneScript>("LaunchSceneScript");
+    classes.Add<WaitForLoading>("WaitForLoading");
+    classes.Add<Loading>("Loading");
 }
 
 void RegisterShellTypes() {
@@ -78,6 +91,16 @@ void RegisterShellTypes() {
         engine::ComponentRegistry::Register<TAVRO::MODULE::SafeAreaUi>("SafeAreaUi");
         engine::ComponentRegistry::Register<TAVRO::MODULE::SortLayerHelperScript>("SortLayerHelperScript");
         engine::ComponentRegistry::Register<FocusInputFields>("FocusInputFields");
+        // The launch and loading scenes' presenters.
+        LaunchSceneScript::RegisterType();
+        LoadingSceneScript::RegisterType();
+        LoadingManager::RegisterType();
+        // The partner game list and the native-ad overlay: placed by templates, not reached by scripts.
+        PromotionItemManager::RegisterType();
+        PromotionGameItem::RegisterType();
+        PromotionGameButton::RegisterType();
+        PromotionGameUI::RegisterType();
+        NativeAdUI::RegisterType();
         return true;
     }();
     (void)registered;
