@@ -23,6 +23,10 @@
 #include "shell/panels/ViewScreenPhotoScript.h"
 #include "shell/promotion/PromoteManager.h"
 #include "shell/widgets/AdvancedImage.h"
+#include "shell/widgets/ExtendImage.h"
+#include "shell/widgets/ExtendRawImage.h"
+#include "shell/widgets/RoundCornerRawImage.h"
+#include "shell/widgets/WebImage.h"
 #include "shell/widgets/FloatingImage.h"
 #include "shell/widgets/FocusInputFields.h"
 #include "shell/widgets/SafeAreaUi.h"
@@ -78,6 +82,11 @@ void RegisterShellTypes() {
         engine::ComponentRegistry::Register<TAVRO::MODULE::SafeAreaUi>("SafeAreaUi");
         engine::ComponentRegistry::Register<TAVRO::MODULE::SortLayerHelperScript>("SortLayerHelperScript");
         engine::ComponentRegistry::Register<FocusInputFields>("FocusInputFields");
+        // Rounded, web and extended images.
+        engine::ComponentRegistry::Register<RoundCornerRawImage>("RoundCornerRawImage");
+        engine::ComponentRegistry::Register<WebImage>("WebImage");
+        engine::ComponentRegistry::Register<ExtendImage>("ExtendImage");
+        engine::ComponentRegistry::Register<ExtendRawImage>("ExtendRawImage");
         return true;
     }();
     (void)registered;
