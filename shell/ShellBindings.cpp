@@ -21,7 +21,11 @@
 #include "shell/panels/ShowNotifyScript.h"
 #include "shell/panels/ViewScreenPhotoManager.h"
 #include "shell/panels/ViewScreenPhotoScript.h"
+#include "shell/promotion/FinalPanel.h"
+#include "shell/promotion/InterstitialPicPanel.h"
+#include "shell/promotion/InterstitialVideoPanel.h"
 #include "shell/promotion/PromoteManager.h"
+#include "shell/promotion/VideoPlayPanel.h"
 #include "shell/widgets/AdvancedImage.h"
 #include "shell/widgets/ExtendImage.h"
 #include "shell/widgets/ExtendRawImage.h"
@@ -87,6 +91,11 @@ void RegisterShellTypes() {
         engine::ComponentRegistry::Register<WebImage>("WebImage");
         engine::ComponentRegistry::Register<ExtendImage>("ExtendImage");
         engine::ComponentRegistry::Register<ExtendRawImage>("ExtendRawImage");
+        // The own interstitials' screens.
+        MoreGame::InterstitialPicPanel::RegisterType();
+        MoreGame::InterstitialVideoPanel::RegisterType();
+        MoreGame::VideoPlayPanel::RegisterType();
+        MoreGame::FinalPanel::RegisterType();
         return true;
     }();
     (void)registered;
