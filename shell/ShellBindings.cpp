@@ -31,7 +31,15 @@
 #include "shell/scenes/Loading.h"
 #include "shell/scenes/LoadingManager.h"
 #include "shell/scenes/LoadingSceneScript.h"
+#include "shell/promotion/FinalPanel.h"
+#include "shell/promotion/InterstitialPicPanel.h"
+#include "shell/promotion/InterstitialVideoPanel.h"
+#include "shell/promotion/VideoPlayPanel.h"
 #include "shell/widgets/AdvancedImage.h"
+#include "shell/widgets/ExtendImage.h"
+#include "shell/widgets/ExtendRawImage.h"
+#include "shell/widgets/RoundCornerRawImage.h"
+#include "shell/widgets/WebImage.h"
 #include "shell/widgets/FloatingImage.h"
 #include "shell/widgets/FocusInputFields.h"
 #include "shell/widgets/SafeAreaUi.h"
@@ -101,6 +109,16 @@ void RegisterShellTypes() {
         PromotionGameButton::RegisterType();
         PromotionGameUI::RegisterType();
         NativeAdUI::RegisterType();
+        // Rounded, web and extended images.
+        engine::ComponentRegistry::Register<RoundCornerRawImage>("RoundCornerRawImage");
+        engine::ComponentRegistry::Register<WebImage>("WebImage");
+        engine::ComponentRegistry::Register<ExtendImage>("ExtendImage");
+        engine::ComponentRegistry::Register<ExtendRawImage>("ExtendRawImage");
+        // The own interstitials' screens.
+        MoreGame::InterstitialPicPanel::RegisterType();
+        MoreGame::InterstitialVideoPanel::RegisterType();
+        MoreGame::VideoPlayPanel::RegisterType();
+        MoreGame::FinalPanel::RegisterType();
         return true;
     }();
     (void)registered;
