@@ -190,19 +190,29 @@ protected:
         return d;
     }
 
-    // A saved decoration placed by the scripts.
-    MovableDecoration* PlaceSaved(Vector3 local, const std::string& pictures = PICTURES) {
-        MovableDecoration* d = MakeDecoration(local);
-        auto record = std::make_shared<MovableDecorationData>();
-        record->ConfigKey = DECO_KEY;
+    // A saved record (of class R) of a decoration built as above, at the local position; ready lets a derived
+    // record set its own fields before its text is built.
+    template <class R = MovableDecorationData>
+    static std::shared_ptr<R> SavedRecord(const std::string& key, Vector3 local,
+                                          const std::function<void(R&)>& ready = nullptr) {
+        auto record = std::make_shared<R>();
+        record->ConfigKey = key;
         record->StarLevel = 1;
         record->LocalPosition = local;
         record->SpriteLeft = Vector3(-1, 0, 0);
         record->SpriteRight = Vector3(1, 0, 0);
         record->IndicationTop = 0;
         record->IndicationBottom = -1;
+        if (ready) ready(*record);
         record->SaveDataTemporarily();
         record->OldPref = record->Pref;
+        return record;
+    }
+
+    // A saved decoration placed by the scripts.
+    MovableDecoration* PlaceSaved(Vector3 local, const std::string& pictures = PICTURES) {
+        MovableDecoration* d = MakeDecoration(local);
+        auto record = SavedRecord(DECO_KEY, local);
         d->SetSpritePath(pictures);
         d->SetData(record);
         scene->MovableDecorationDic.Set(record, Ref<MovableDecoration>(d));

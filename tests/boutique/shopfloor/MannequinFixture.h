@@ -112,20 +112,11 @@ protected:
 
     // A saved mannequin record at the local position, with its outline edges and marker.
     static std::shared_ptr<MannequinData> NewRecord(Vector3 local, int coins = 0, int suits = 10, bool dressed = true) {
-        auto record = std::make_shared<MannequinData>();
-        record->ConfigKey = MANNEQUIN_KEY;
-        record->StarLevel = 1;
-        record->LocalPosition = local;
-        record->SpriteLeft = Vector3(-1, 0, 0);
-        record->SpriteRight = Vector3(1, 0, 0);
-        record->IndicationTop = 0;
-        record->IndicationBottom = -1;
-        record->RemainedSuitCount = suits;
-        record->RemainedCoinCount = coins;
-        if (dressed) record->DecoConfigKeyDic.Set(GameDataManager::EItemType::Clothes, "P002:Clothes:005");
-        record->SaveDataTemporarily();
-        record->OldPref = record->Pref;
-        return record;
+        return SavedRecord<MannequinData>(MANNEQUIN_KEY, local, [&](MannequinData& record) {
+            record.RemainedSuitCount = suits;
+            record.RemainedCoinCount = coins;
+            if (dressed) record.DecoConfigKeyDic.Set(GameDataManager::EItemType::Clothes, "P002:Clothes:005");
+        });
     }
 
     // A mannequin placed by the scripts from a record, wearing the outfit of the path text.
