@@ -3,6 +3,7 @@
 #include "engine/lua/ClassBuilder.h"
 
 #include "boutique/decoration/CustomScrollRect.h"
+#include "boutique/shopfloor/CoinTab.h"
 #include "boutique/decoration/Decoration.h"
 #include "boutique/decoration/DecorationTool.h"
 #include "boutique/decoration/LoadFailure.h"
@@ -99,6 +100,7 @@ void P001Scene::Bind(engine::lua::ClassBuilder<P001Scene>& c) {
     c.Field("GetAllCoinBtn", &P::GetAllCoinBtn);
     c.Field("ManageBtnTxt", &P::ManageBtnTxt);
     c.Field("MoreGameBigButton", &P::MoreGameBigButton);
+    c.Field("CoinTab", &P::CoinTab);
     c.Field("UISideBar_Decorate", &P::UISideBar_Decorate);
     c.Field("Ground", &P::Ground);
     c.Field("Wall", &P::Wall);

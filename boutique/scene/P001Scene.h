@@ -16,6 +16,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
+class CoinTab;
 class CustomScrollRect;
 class Decoration;
 class DecorationTool;
@@ -60,6 +61,7 @@ public:
     engine::Ref<engine::Button> GetAllCoinBtn;
     engine::Ref<engine::Text> ManageBtnTxt;
     engine::Ref<engine::SceneObject> MoreGameBigButton;
+    engine::Ref<::CoinTab> CoinTab;
     engine::Ref<engine::Transform> UISideBar_Decorate;
     engine::Ref<Decoration> Ground;
     engine::Ref<Decoration> Wall;
@@ -105,6 +107,7 @@ public:
         v("GetAllCoinBtn", GetAllCoinBtn);
         v("ManageBtnTxt", ManageBtnTxt);
         v("MoreGameBigButton", MoreGameBigButton);
+        v("CoinTab", CoinTab);
         v("UISideBar_Decorate", UISideBar_Decorate);
         v("Ground", Ground);
         v("Wall", Wall);
