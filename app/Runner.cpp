@@ -35,7 +35,9 @@
 #include "boutique/BoutiqueBindings.h"
 #include "app/InputScript.h"
 #include "engine/math/Random.h"
-#include "startup/boot/GameCommonManager.h"
+#include "packages/loading/LoadPatterns.h"
+#include "packages/loading/ResourcesManager.h"
+#include "packages/loading/SceneResourcesManager.h"
 #include "startup/boot/GameManager.h"
 
 namespace fs = std::filesystem;
@@ -95,7 +97,7 @@ const char* RunnerUsage() {
            "                without it the app runs without a server\n"
            "  --speed       game time runs at most X times as fast as real time (default 20; 0: unpaced)\n"
            "  --seed        seed of the random generator, for a run that plays the same way each time\n"
-           "  --game        start this shipped sub-game once the shell's main scene shows\n"
+           "  --game        start this shipped sub-game alone, instead of the launch scene and the shell\n"
            "  --input       JSON list of timed touches fed at their game time: {\"time\": S, \"type\":\n"
            "                \"press\"|\"move\"|\"release\", \"finger\": N, \"x\": PX, \"y\": PY} (pixels from the bottom left)\n";
 }
@@ -291,8 +293,16 @@ int RunApp(const RunnerOptions& options, std::ostream& out, std::ostream& err) {
         return 2;
     }
     if (options.seeded) engine::Random::InitState(options.seed);
-    rt.Scenes().LoadScene(manifest.launchScene);
-    bool gameStarted = options.game.empty();
+    if (options.game.empty()) {
+        rt.Scenes().LoadScene(manifest.launchScene);
+    } else {
+        // The sub-game alone, from the shipped bundles, without the shell's road (which plays a game of its own).
+        SceneResourcesManager::SetLoadPattern(std::make_shared<BundleLoadPattern>());
+        ResourcesManager::SetLoadPattern(std::make_shared<BundleLoadPattern>());
+        GameManager::Instance();
+        out << "runner: starting game '" << options.game << "'\n";
+        GameManager::StartGame(options.game);
+    }
 
     int frames = options.seconds >= 0 ? static_cast<int>(options.seconds / options.frameTime + 0.5) : options.frames;
     int ran = 0;
@@ -305,11 +315,6 @@ int RunApp(const RunnerOptions& options, std::ostream& out, std::ostream& err) {
         }
         input.FeedUntil(engine::Time::timeAsDouble());
         rt.Step(options.frameTime);
-        if (!gameStarted && rt.Scenes().GetActiveScene().name() == GameCommonManager::MAIN_SCENE) {
-            gameStarted = true;
-            out << "runner: starting game '" << options.game << "'\n";
-            GameManager::StartGame(options.game);
-        }
         progress.Poll();
         if (options.speed > 0) {
             const double due = (ran + 1) * double(options.frameTime) / options.speed;
