@@ -12,6 +12,9 @@
 #include "boutique/model/GameDataManager.h"
 #include "boutique/model/MannequinData.h"
 #include "boutique/model/MovableDecorationData.h"
+#include "boutique/shopfloor/Coin.h"
+#include "boutique/shopfloor/CoinTab.h"
+#include "boutique/shopfloor/Mannequin.h"
 #include "boutique/skeleton/SkeletonAttachmentChange.h"
 #include "boutique/skeleton/SkeletonAttachmentChange2.h"
 #include "boutique/skeleton/SkeletonClothRender.h"
@@ -35,6 +38,8 @@ void AddBoutiqueClasses(engine::lua::ClassList& classes) {
     classes.Add<NormalGuest>("NormalGuest");
     // Skeleton dressing
     classes.Add<SkeletonClothRender>("SkeletonClothRender");
+    // coins
+    classes.Add<Coin>("Coin").Add<CoinTab>("CoinTab").Add<Mannequin>("Mannequin");
 }
 
 void RegisterBoutiqueTypes() {
@@ -54,6 +59,10 @@ void RegisterBoutiqueTypes() {
         engine::ComponentRegistry::Register<SkeletonAttachmentChange>("SkeletonAttachmentChange");
         engine::ComponentRegistry::Register<SkeletonAttachmentChange2>("SkeletonAttachmentChange2");
         engine::ComponentRegistry::Register<SkeletonClothRender>("SkeletonClothRender");
+        // coins
+        engine::ComponentRegistry::Register<Coin>("Coin");
+        engine::ComponentRegistry::Register<CoinTab>("CoinTab");
+        engine::ComponentRegistry::Register<Mannequin>("Mannequin");
         return true;
     }();
     (void)registered;

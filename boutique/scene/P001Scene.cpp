@@ -3,6 +3,7 @@
 #include "engine/lua/ClassBuilder.h"
 
 #include "boutique/decoration/CustomScrollRect.h"
+#include "boutique/shopfloor/CoinTab.h"
 #include "boutique/decoration/Decoration.h"
 #include "boutique/decoration/DecorationTool.h"
 #include "boutique/decoration/LoadFailure.h"
@@ -13,6 +14,7 @@
 #include "boutique/model/MannequinData.h"
 #include "boutique/shopfloor/Mannequin.h"
 #include "engine/math/Random.h"
+#include "engine/physics/BoxCollider2D.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Time.h"
 #include "engine/scene/SceneObject.h"
@@ -148,13 +150,32 @@ void P001Scene::SettleSale(Mannequin& mannequin) {
         record->SaveDataTemporarily();
         model->SaveDecorationData();
         if (model->CallLuaPlaySoundEffect) model->CallLuaPlaySoundEffect("Common:button");
+        if (::CoinTab* tab = CoinTab.Get()) {
+            engine::Ref<Mannequin> owner(&mannequin);
+            tab->CreateCoin(mannequin.transform(), coins, CoinDropArea(mannequin), [owner](::CoinTab::CoinRefs created) {
+                if (Mannequin* m = owner.Get()) m->CoinList.insert(m->CoinList.end(), created.begin(), created.end());
+            });
+        }
     }
     if (record->RemainedSuitCount == 0) {
         record->DecoConfigKeyDic.Clear();
         record->Magnificence = 0;
         record->SaveDataTemporarily();
         model->SaveDecorationData();
+        const std::string mainPicture = mannequin.GetMainSpritePath(); // SetSpritePath rewrites it
+        mannequin.SetSpritePath(mainPicture);
+        mannequin.GuestBuyRemoveAllDecoSprites();
     }
+}
+
+// The lower-left quarter of the coin touch area, in the mannequin's space.
+engine::Rect P001Scene::CoinDropArea(const Mannequin& mannequin) {
+    engine::Vector3 node = mannequin.Node ? mannequin.Node->localPosition() : engine::Vector3();
+    engine::BoxCollider2D* area = mannequin.CoinTouchAreaCollider2D.Get();
+    if (!area) return engine::Rect(node.x, node.y, 0, 0);
+    const engine::Vector3 at = area->transform()->localPosition();
+    const engine::Vector2 size = area->size;
+    return engine::Rect(node.x + at.x - size.x / 2, node.y + at.y - size.y / 2, size.x / 2, size.y / 2);
 }
 
 void P001Scene::FillNodes(engine::Transform* root, EUINodeType type, const char* mismatch) {
@@ -207,6 +228,7 @@ void P001Scene::Bind(engine::lua::ClassBuilder<P001Scene>& c) {
     c.Field("GetAllCoinBtn", &P::GetAllCoinBtn);
     c.Field("ManageBtnTxt", &P::ManageBtnTxt);
     c.Field("MoreGameBigButton", &P::MoreGameBigButton);
+    c.Field("CoinTab", &P::CoinTab);
     c.Field("UISideBar_Decorate", &P::UISideBar_Decorate);
     c.Field("Ground", &P::Ground);
     c.Field("Wall", &P::Wall);

@@ -8,6 +8,7 @@
 
 #include "engine/lua/BindFwd.h"
 #include "engine/lua/OrderedMap.h"
+#include "engine/math/Rect.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/SceneObject.h"
@@ -16,6 +17,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
+class CoinTab;
 class CustomScrollRect;
 class Decoration;
 class DecorationTool;
@@ -63,6 +65,7 @@ public:
     engine::Ref<engine::Button> GetAllCoinBtn;
     engine::Ref<engine::Text> ManageBtnTxt;
     engine::Ref<engine::SceneObject> MoreGameBigButton;
+    engine::Ref<::CoinTab> CoinTab;
     engine::Ref<engine::Transform> UISideBar_Decorate;
     engine::Ref<Decoration> Ground;
     engine::Ref<Decoration> Wall;
@@ -111,6 +114,7 @@ public:
         v("GetAllCoinBtn", GetAllCoinBtn);
         v("ManageBtnTxt", ManageBtnTxt);
         v("MoreGameBigButton", MoreGameBigButton);
+        v("CoinTab", CoinTab);
         v("UISideBar_Decorate", UISideBar_Decorate);
         v("Ground", Ground);
         v("Wall", Wall);
@@ -132,6 +136,7 @@ private:
     Mannequin* DrawNormalGuestTarget();
     // The sale callback of a customer that buys at the mannequin.
     void SettleSale(Mannequin& mannequin);
+    static engine::Rect CoinDropArea(const Mannequin& mannequin);
     bool m_warnedNoGuestTemplate = false;
 
     void FillNodes(engine::Transform* root, EUINodeType type, const char* mismatch);

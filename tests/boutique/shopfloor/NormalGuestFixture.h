@@ -26,6 +26,54 @@ inline const std::string BAG_PATH = "Contents/P001Main/Prefabs/PackBag.prefab";
 inline const char* BAG_TEMPLATE = R"({"name": "PackBag",
   "components": [{"type": "PackBag", "fields": {"FlyDuration": 0.5, "FlyEndScale": 1}}]})";
 
+inline std::shared_ptr<skeleton::SkeletonDataAsset> CustomerSkeleton(int customerSkins = 3) {
+    auto data = std::make_shared<skeleton::SkeletonData>();
+    data->name = "customer";
+    data->bones.push_back(skeleton::BoneData{0, "root"});
+    data->skins.push_back(std::make_shared<skeleton::Skin>("default"));
+    for (int i = 1; i <= customerSkins; ++i)
+        data->skins.push_back(std::make_shared<skeleton::Skin>("guest" + std::to_string(i)));
+    const std::vector<std::pair<std::string, float>> animations = {
+        {NormalGuest::WALK_IN, 1},  {NormalGuest::WALK_OUT_EMPTY_HANDED, 1}, {NormalGuest::WALK_OUT_WITH_BAG, 1},
+        {NormalGuest::CHOOSE, 0.5f}, {NormalGuest::SUCCESS, 0.5f},          {NormalGuest::FAIL, 0.25f},
+        {NormalGuest::LOOK_AROUND, 1}};
+    for (const auto& [name, duration] : animations) data->animations.push_back(std::make_shared<skeleton::Animation>(name, duration));
+    return std::make_shared<skeleton::SkeletonDataAsset>(data);
+}
+
+inline void RegisterBagTemplate() {
+    std::string error;
+    auto t = Template::Parse(BAG_TEMPLATE, "PackBag", &error);
+    ASSERT_TRUE(t) << error;
+    Resources::Register(GAME + "Contents/P001Main/Prefabs/PackBag", t, Template::KIND);
+}
+
+inline const std::string GUEST_PATH = "Contents/P001Main/Prefabs/NormalGuest.prefab";
+
+// The customer template in the game folder: type 1 skinny (walks), 0 none (stays where it was made).
+inline std::string GuestTemplate(int type) {
+    return R"({"name": "NormalGuest",
+      "components": [{"type": "NormalGuest", "fields": {
+         "NormalGuestType": )" + std::to_string(type) + R"(,
+         "SkeletonAnimation": {"path": "Skeleton", "component": "SkeletonAnimation"},
+         "BagPoint": {"path": "BagPoint", "component": "Transform"},
+         "PackBagPrefabPath": ")" + BAG_PATH + R"(",
+         "WalkSpeed": 0.1, "EnterRightPosX": 6, "EnterLeftPosX": -6, "StandardScale": 1, "PerPosYScaleChange": 0.1}}],
+      "children": [{"name": "Skeleton", "components": [{"type": "SkeletonAnimation", "fields": {
+                      "skeletonDataAsset": {"asset": "Customer/guest", "kind": "SkeletonData"}}}]},
+                   {"name": "BagPoint", "components": [{"type": "Transform", "fields": {"localPosition": [0.5, 1, 0]}}]}]})";
+}
+
+inline void RegisterGuestTemplate(int type) {
+    Resources::Register("Customer/guest", CustomerSkeleton(), "SkeletonData");
+    std::string error;
+    auto t = Template::Parse(GuestTemplate(type), "NormalGuest", &error);
+    ASSERT_TRUE(t) << error;
+    // as a package's template finds the assets beside it
+    t->assetLookup = [](const std::string& name, const std::string& kind) { return Resources::Load(name, kind); };
+    Resources::Register(GAME + "Contents/P001Main/Prefabs/NormalGuest", t, Template::KIND);
+}
+
 class NormalGuestFixture : public ShopFloorFixture {
 protected:
     NormalGuestFixture() {
@@ -33,21 +81,6 @@ protected:
         MakeScene(false);
         // The model's first run lists saved mannequins of its own; the tests place theirs.
         GameDataManager::Instance()->MannequinDataList.clear();
-    }
-
-    static std::shared_ptr<skeleton::SkeletonDataAsset> CustomerSkeleton(int customerSkins = 3) {
-        auto data = std::make_shared<skeleton::SkeletonData>();
-        data->name = "customer";
-        data->bones.push_back(skeleton::BoneData{0, "root"});
-        data->skins.push_back(std::make_shared<skeleton::Skin>("default"));
-        for (int i = 1; i <= customerSkins; ++i)
-            data->skins.push_back(std::make_shared<skeleton::Skin>("guest" + std::to_string(i)));
-        const std::vector<std::pair<std::string, float>> animations = {
-            {NormalGuest::WALK_IN, 1},  {NormalGuest::WALK_OUT_EMPTY_HANDED, 1}, {NormalGuest::WALK_OUT_WITH_BAG, 1},
-            {NormalGuest::CHOOSE, 0.5f}, {NormalGuest::SUCCESS, 0.5f},          {NormalGuest::FAIL, 0.25f},
-            {NormalGuest::LOOK_AROUND, 1}};
-        for (const auto& [name, duration] : animations) data->animations.push_back(std::make_shared<skeleton::Animation>(name, duration));
-        return std::make_shared<skeleton::SkeletonDataAsset>(data);
     }
 
     NormalGuest* MakeGuest(NormalGuest::ENormalGuestType type = NormalGuest::ENormalGuestType::Skinny,
@@ -88,13 +121,6 @@ protected:
         m->MannequinData = record;
         o->SetActive(true);
         return m;
-    }
-
-    static void RegisterBagTemplate() {
-        std::string error;
-        auto t = Template::Parse(BAG_TEMPLATE, "PackBag", &error);
-        ASSERT_TRUE(t) << error;
-        Resources::Register(GAME + "Contents/P001Main/Prefabs/PackBag", t, Template::KIND);
     }
 
     // Seeds the generator so that the next draws are: the side (0 left, 1 right) and, when buy is given, the

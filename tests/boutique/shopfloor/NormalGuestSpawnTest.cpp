@@ -9,26 +9,9 @@
 namespace shopfloortest {
 namespace {
 
-inline const std::string GUEST_PATH = "Contents/P001Main/Prefabs/NormalGuest.prefab";
-
-// type 1 skinny (walks), 0 none (stays where it was made).
-std::string GuestTemplate(int type) {
-    return R"({"name": "NormalGuest",
-      "components": [{"type": "NormalGuest", "fields": {
-         "NormalGuestType": )" + std::to_string(type) + R"(,
-         "SkeletonAnimation": {"path": "Skeleton", "component": "SkeletonAnimation"},
-         "BagPoint": {"path": "BagPoint", "component": "Transform"},
-         "PackBagPrefabPath": ")" + BAG_PATH + R"(",
-         "WalkSpeed": 0.1, "EnterRightPosX": 6, "EnterLeftPosX": -6, "StandardScale": 1, "PerPosYScaleChange": 0.1}}],
-      "children": [{"name": "Skeleton", "components": [{"type": "SkeletonAnimation", "fields": {
-                      "skeletonDataAsset": {"asset": "Customer/guest", "kind": "SkeletonData"}}}]},
-                   {"name": "BagPoint", "components": [{"type": "Transform", "fields": {"localPosition": [0.5, 1, 0]}}]}]})";
-}
-
 class NormalGuestSpawnTest : public NormalGuestFixture {
 protected:
     NormalGuestSpawnTest() {
-        Resources::Register("Customer/guest", CustomerSkeleton(), "SkeletonData");
         RegisterBagTemplate();
         scene->NormalGuestPrefabPath = {GUEST_PATH};
         scene->AfterLoadedSceneCreateNormalGuestWaitTime = 3;
@@ -36,15 +19,6 @@ protected:
         // as the scene comes with these values: its timer starts now
         scene->IsThroughLoadedSceneCreateNormalGuestWaitTime = false;
         scene->CurTimeOfCreateNormalGuest = 0;
-    }
-
-    static void RegisterGuestTemplate(int type) {
-        std::string error;
-        auto t = Template::Parse(GuestTemplate(type), "NormalGuest", &error);
-        ASSERT_TRUE(t) << error;
-        // as a package's template finds the assets beside it
-        t->assetLookup = [](const std::string& name, const std::string& kind) { return Resources::Load(name, kind); };
-        Resources::Register(GAME + "Contents/P001Main/Prefabs/NormalGuest", t, Template::KIND);
     }
 
     // A saved mannequin placed on the floor and listed in the model, as the scripts place it.
