@@ -1,7 +1,8 @@
 // The boutique sample package, packed by the package builder from sample/packages/boutique and started as the
 // shell starts a game, in runs of the whole app on one persistent folder: the shop floor's scene with its saved
 // decorations, decorate mode fed real touches (Decorate, new decorations, a drag, Done), what the save wrote,
-// a second run that places the same decorations again, and what the compositor draws of the floor.
+// a second run that places the same decorations again, and what the compositor draws of the floor; the saved
+// mannequins dressed from the wardrobe and their coins collected by "All coins".
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,6 +16,8 @@
 #include "boutique/decoration/MovableDecoration.h"
 #include "boutique/model/GameDataManager.h"
 #include "boutique/scene/P001Scene.h"
+#include "boutique/shopfloor/CoinTab.h"
+#include "boutique/shopfloor/Mannequin.h"
 #include "core/CoreBindings.h"
 #include "core/config/SettingReader.h"
 #include "engine/input/InputSimulator.h"
@@ -49,6 +52,7 @@ using namespace engine;
 const fs::path SAMPLE = PROJECT_SAMPLE;
 // The settings asset of the sample names the game "Demo"; the boutique's records are kept under that name.
 const std::string MOVABLE_KEY = "Demo-DecorationData-MovableDecoration";
+const std::string MANNEQUIN_KEY = "Demo-DecorationData-Mannequin";
 constexpr int MAX_FRAMES = 600;
 const std::string OPEN = "Boutique: the shop is open";
 
@@ -174,7 +178,8 @@ protected:
     }
     std::vector<MovableDecoration*> Placed() const {
         std::vector<MovableDecoration*> all;
-        for (const auto& entry : scene->MovableDecorationDic) all.push_back(entry.value.Get());
+        for (const auto& entry : scene->MovableDecorationDic)
+            if (!dynamic_cast<Mannequin*>(entry.value.Get())) all.push_back(entry.value.Get()); // mannequins apart
         return all;
     }
     Color32 PixelAt(Vector3 world) const {
@@ -255,6 +260,7 @@ TEST_F(BoutiqueSampleTest, TheCompositorDrawsTheFloorWithTheUpperDecorationSmall
     PlayerPrefs::SetString(MOVABLE_KEY,
                            "1|P001:MovableDecoration:001|(0,0,0)|(-1,0,0)|(1,0,0)|0.3|-0.3#"
                            "1|P001:MovableDecoration:002|(0.8,1.5,0)|(-0.75,0,0)|(0.75,0,0)|0.3|-0.3");
+    PlayerPrefs::SetString(MANNEQUIN_KEY, ""); // no mannequin in front of them
     PlayerPrefs::Save();
     StartShop();
     ASSERT_EQ(Placed().size(), 2u);
@@ -268,6 +274,54 @@ TEST_F(BoutiqueSampleTest, TheCompositorDrawsTheFloorWithTheUpperDecorationSmall
     EXPECT_EQ(PixelAt(Vector3(0.0f, 3.5f, 0)), WALL) << "and is narrower: 0.88 of its 1.5 units";
     EXPECT_EQ(PixelAt(Vector3(0, -0.2f, 0)), (Color32{120, 30, 30, 255})) << "the back picture at the foot";
     EXPECT_NE(PixelAt(Vector3(0, 0, 0)), (Color32{80, 220, 80, 255})) << "no place marker outside decorate mode";
+}
+
+// The saved mannequins wear their outfits from the wardrobe; the coins a record still holds lie at its mannequin
+// until "All coins" flies them to the counter.
+TEST_F(BoutiqueSampleTest, TheSavedMannequinsAreDressedAndAllCoinsCollectsWhatLiesAtThem) {
+    StartShop();
+    const auto mannequins = [&] {
+        std::vector<Mannequin*> found;
+        for (const auto& entry : scene->MovableDecorationDic)
+            if (auto* m = dynamic_cast<Mannequin*>(entry.value.Get())) found.push_back(m);
+        return found;
+    };
+    ASSERT_EQ(mannequins().size(), 2u) << "the first-run mannequins";
+    std::shared_ptr<MannequinData> record = mannequins()[0]->MannequinData;
+    record->RemainedCoinCount = 3;
+    record->SaveDataTemporarily();
+    GameDataManager::Instance()->SaveDecorationData();
+
+    StartShop();
+    EXPECT_EQ(Count("Boutique: placed 2 mannequins"), 2u);
+    Frames(30);
+    std::vector<Mannequin*> placed = mannequins();
+    ASSERT_EQ(placed.size(), 2u);
+    for (Mannequin* m : placed) {
+        EXPECT_EQ(m->IsLoadedSprites, MovableDecoration::ELoadSpriteStatus::Loaded);
+        EXPECT_NE(m->Sprite->sprite, nullptr);
+        EXPECT_NE(m->Clothes->sprite, nullptr) << "P002:Clothes:005 from the wardrobe";
+        EXPECT_NE(m->Clothes_s->sprite, nullptr);
+        EXPECT_EQ(m->RemainedSuitCountTxt->text(), "10/10");
+        EXPECT_FALSE(m->EmptyHint->activeSelf());
+    }
+    ASSERT_EQ(placed[0]->CoinList.size(), 3u);
+    ASSERT_NE(scene->CoinTab.Get(), nullptr);
+    EXPECT_EQ(scene->CoinTab->CoinValueTxt->text(), "0");
+    TapObject("GetAllCoinBtn");
+    Frames(90);
+    EXPECT_EQ(GameDataManager::Instance()->Coin(), 3);
+    EXPECT_EQ(scene->CoinTab->CoinValueTxt->text(), "3");
+    EXPECT_EQ(placed[0]->MannequinData->RemainedCoinCount, 0);
+
+    // The wardrobe's dress: its sheet is trimmed 40 pixels below the canvas centre, so it sits 0.4 below its rest.
+    const float rest = placed[1]->Dress->transform()->localPosition().y;
+    placed[1]->SetSpritePath("Pictures/Mannequin_001.png|P002:Dress:001#Pictures/Dress_001.json");
+    placed[1]->LoadExistedDecoSprites();
+    Frames(15);
+    EXPECT_NE(placed[1]->Dress->sprite, nullptr);
+    EXPECT_NEAR(placed[1]->Dress->transform()->localPosition().y, rest - 0.4f, 1e-4f);
+    EXPECT_TRUE(log.Errors().empty()) << Joined(log.Errors());
 }
 
 }  // namespace
