@@ -6,11 +6,14 @@
 // the suits sold (the sample's outfits earn one coin each).
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "boutique/model/MannequinData.h"
+#include "engine/assets/ImageCodec.h"
 #include "engine/storage/PreferencesStore.h"
 #include "tests/app/RunnerProcess.h"
 #include "tests/support/TestFiles.h"
@@ -28,6 +31,34 @@ const std::string SALE = "Boutique: sound Common:button";
 const std::string TOTAL_KEY = "Demo:Coin";
 const std::string MANNEQUINS_KEY = "Demo-DecorationData-Mannequin";
 
+// Where the sold mannequin stands on the 1920 x 1080 screen (pixels from the top left) and the coin area's
+// lower-left quarter in which a sale drops its coins; the colours of the sample's coin and of its clothes.
+struct Box {
+    int left, top, right, bottom;
+};
+constexpr Box SOLD_MANNEQUIN{660, 80, 870, 520};
+constexpr Box COIN_QUARTER{820, 330, 950, 430};
+constexpr std::uint8_t COIN[3] = {250, 205, 40};
+constexpr std::uint8_t CLOTHES[3] = {230, 90, 150};
+
+int Pixels(const fs::path& capture, Box box, const std::uint8_t (&colour)[3]) {
+    engine::DecodedImage image;
+    std::string error;
+    if (!engine::ImageCodec::Decode(runner_process::Read(capture), image, &error)) {
+        ADD_FAILURE() << capture << ": " << error;
+        return 0;
+    }
+    int n = 0;
+    for (int y = box.top; y < box.bottom && y < image.height; ++y)
+        for (int x = box.left; x < box.right && x < image.width; ++x) {
+            const std::uint8_t* p = &image.rgba[(static_cast<std::size_t>(y) * image.width + x) * 4];
+            bool same = true;
+            for (int c = 0; c < 3; ++c) same = same && std::abs(p[c] - colour[c]) <= 12;
+            n += same;
+        }
+    return n;
+}
+
 struct Saved {
     int total = 0;
     int lying = 0; // coins the mannequin records still hold
@@ -42,16 +73,17 @@ protected:
         ASSERT_TRUE(fs::is_regular_file(SESSION));
     }
 
-    std::vector<std::string> Args(const std::string& seconds, bool withSession) const {
+    std::vector<std::string> Args(const std::string& seconds, bool withSession, const std::string& capture = "") const {
         std::vector<std::string> args{"--data",    SHIPPED.string(), "--persistent", (folder / "persistent").string(),
                                       "--cache",   (folder / "cache").string(),      "--game", "Boutique",
                                       "--seed",    "1",              "--seconds",    seconds,  "--speed", "0"};
         if (withSession) args.insert(args.end(), {"--input", SESSION.string()});
+        if (!capture.empty()) args.insert(args.end(), {"--capture", capture});
         return args;
     }
-    // One whole run; answers what it printed.
+    // One whole run, its last frame captured to name.png; answers what it printed.
     std::string Run(const std::string& seconds, bool withSession, const std::string& name) {
-        RunnerProcess runner(Args(seconds, withSession), folder / (name + ".txt"));
+        RunnerProcess runner(Args(seconds, withSession, Capture(name).string()), folder / (name + ".txt"));
         EXPECT_TRUE(runner.Started());
         EXPECT_EQ(runner.Wait(120s), 0) << runner.Output();
         return runner.Output();
@@ -81,6 +113,8 @@ protected:
         }
         return s;
     }
+
+    fs::path Capture(const std::string& name) const { return folder / (name + ".png"); }
 
     static int Count(const std::string& text, const std::string& part) {
         int n = 0;
@@ -124,7 +158,13 @@ TEST_F(BoutiqueSessionTest, CoinsOfASaleCutByAKillLieInTheNextRunWhereTheTapCred
     EXPECT_GE(killed.lying, 1) << "the sale was saved with its coins";
     EXPECT_EQ(killed.total + killed.lying, killed.sold);
 
+    // Before any touch: the outfit drawn from the save.
+    Run("1", false, "lying");
+    EXPECT_GT(Pixels(Capture("lying"), SOLD_MANNEQUIN, CLOTHES), 0);
+    EXPECT_EQ(Read().lying, killed.lying);
+
     Run("26", true, "next");
+    EXPECT_EQ(Pixels(Capture("next"), COIN_QUARTER, COIN), 0) << "the tap took every coin";
     Saved next = Read();
     EXPECT_GE(next.total, killed.lying) << "the tap credits the coins left lying";
     EXPECT_EQ(next.total + next.lying, next.sold);
