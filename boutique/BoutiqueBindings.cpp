@@ -18,6 +18,8 @@
 #include "boutique/skeleton/SkeletonAttachmentChange.h"
 #include "boutique/skeleton/SkeletonAttachmentChange2.h"
 #include "boutique/skeleton/SkeletonClothRender.h"
+#include "boutique/shopfloor/NormalGuest.h"
+#include "boutique/shopfloor/PackBag.h"
 #include "engine/lua/ClassList.h"
 #include "engine/scene/ComponentRegistry.h"
 
@@ -32,6 +34,8 @@ void AddBoutiqueClasses(engine::lua::ClassList& classes) {
         .Add<CustomScrollRect>("CustomScrollRect")
         .Add<MovableDecoration>("MovableDecoration")
         .Add<P001Scene>("P001Scene");
+    // customers
+    classes.Add<NormalGuest>("NormalGuest");
     // Skeleton dressing
     classes.Add<SkeletonClothRender>("SkeletonClothRender");
     // coins
@@ -48,6 +52,9 @@ void RegisterBoutiqueTypes() {
         engine::ComponentRegistry::Register<DragScrollRect>("DragScrollRect");
         engine::ComponentRegistry::Register<MovableDecoration>("MovableDecoration");
         engine::ComponentRegistry::Register<P001Scene>("P001Scene");
+        // customers
+        engine::ComponentRegistry::Register<NormalGuest>("NormalGuest");
+        engine::ComponentRegistry::Register<PackBag>("PackBag");
         // Skeleton dressing
         engine::ComponentRegistry::Register<SkeletonAttachmentChange>("SkeletonAttachmentChange");
         engine::ComponentRegistry::Register<SkeletonAttachmentChange2>("SkeletonAttachmentChange2");
