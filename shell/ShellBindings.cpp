@@ -21,7 +21,16 @@
 #include "shell/panels/ShowNotifyScript.h"
 #include "shell/panels/ViewScreenPhotoManager.h"
 #include "shell/panels/ViewScreenPhotoScript.h"
+#include "shell/promotion/BannerItemScript.h"
+#include "shell/promotion/IconScript.h"
+#include "shell/promotion/MoreGameBigButton.h"
+#include "shell/promotion/MoreGameButtonScript.h"
+#include "shell/promotion/NativeCachedFile.h"
 #include "shell/promotion/PromoteManager.h"
+#include "shell/promotion/PromoteUIScript.h"
+#include "shell/promotion/TableItemScript.h"
+#include "shell/promotion/ui/PageIndicator.h"
+#include "shell/promotion/ui/PageView.h"
 #include "shell/widgets/AdvancedImage.h"
 #include "shell/widgets/FloatingImage.h"
 #include "shell/widgets/FocusInputFields.h"
@@ -55,6 +64,15 @@ void AddShellClasses(engine::lua::ClassList& classes) {
     classes.Add<MoreGame::DisplayModel>("MoreGame.DisplayModel");
     classes.Add<MoreGame::DisplayInterstitialModel>("MoreGame.DisplayInterstitialModel");
     classes.Add<MoreGame::InterstitialDataModel>("MoreGame.InterstitialDataModel");
+    // The more-games entries, the more-games page, its banner pager and its dots.
+    classes.Add<MoreGame::IconScript>("MoreGame.IconScript");
+    classes.Add<MoreGame::NativeCachedFile>("MoreGame.NativeCachedFile");
+    classes.Add<MoreGameButtonScript>("MoreGameButtonScript");
+    classes.Add<MoreGame::PromoteUIScript>("MoreGame.PromoteUIScript");
+    classes.Add<MoreGame::BannerItemScript>("MoreGame.BannerItemScript");
+    classes.Add<MoreGame::TableItemScript>("MoreGame.TableItemScript");
+    classes.Add<MoreGame::UI::PageView>("MoreGame.UI.PageView");
+    classes.Add<MoreGame::UI::PageIndicator>("MoreGame.UI.PageIndicator");
 }
 
 void RegisterShellTypes() {
@@ -78,6 +96,15 @@ void RegisterShellTypes() {
         engine::ComponentRegistry::Register<TAVRO::MODULE::SafeAreaUi>("SafeAreaUi");
         engine::ComponentRegistry::Register<TAVRO::MODULE::SortLayerHelperScript>("SortLayerHelperScript");
         engine::ComponentRegistry::Register<FocusInputFields>("FocusInputFields");
+        // The more-games entries, the more-games page, its banner pager and its dots.
+        engine::ComponentRegistry::Register<MoreGame::IconScript>("MoreGame.IconScript");
+        engine::ComponentRegistry::Register<MoreGameButtonScript>("MoreGameButtonScript");
+        engine::ComponentRegistry::Register<MoreGameBigButton>("MoreGameBigButton");
+        engine::ComponentRegistry::Register<MoreGame::PromoteUIScript>("MoreGame.PromoteUIScript");
+        engine::ComponentRegistry::Register<MoreGame::BannerItemScript>("MoreGame.BannerItemScript");
+        engine::ComponentRegistry::Register<MoreGame::TableItemScript>("MoreGame.TableItemScript");
+        engine::ComponentRegistry::Register<MoreGame::UI::PageView>("MoreGame.UI.PageView");
+        engine::ComponentRegistry::Register<MoreGame::UI::PageIndicator>("MoreGame.UI.PageIndicator");
         return true;
     }();
     (void)registered;
