@@ -321,7 +321,7 @@ TEST_F(PromoteUIScriptTest, WithoutPicturesTheEntryButtonOpensTheDefaultAddress)
         const std::size_t before = ApplicationURL::openedURLs().size();
         button->OnClick();
         Frames(70);
-        EXPECT_EQ(ApplicationURL::openedURLs().size(), before + 1);
+        ASSERT_EQ(ApplicationURL::openedURLs().size(), before + 1);
         EXPECT_EQ(ApplicationURL::openedURLs().back(), DEFAULT_URL);
         EXPECT_TRUE(button->gameObject()->activeSelf());
         EXPECT_FALSE(page->P2->gameObject()->activeSelf());
