@@ -22,16 +22,26 @@
 #include "shell/panels/ViewScreenPhotoManager.h"
 #include "shell/panels/ViewScreenPhotoScript.h"
 #include "shell/promotion/BannerItemScript.h"
+#include "shell/promotion/EmbededMoreGameScript.h"
+#include "shell/promotion/FinalPanel.h"
 #include "shell/promotion/IconScript.h"
+#include "shell/promotion/InterstitialPicPanel.h"
+#include "shell/promotion/InterstitialVideoPanel.h"
 #include "shell/promotion/MoreGameBigButton.h"
 #include "shell/promotion/MoreGameButtonScript.h"
 #include "shell/promotion/NativeCachedFile.h"
 #include "shell/promotion/PromoteManager.h"
+#include "shell/promotion/PromoteUIManager.h"
 #include "shell/promotion/PromoteUIScript.h"
 #include "shell/promotion/TableItemScript.h"
+#include "shell/promotion/VideoPlayPanel.h"
 #include "shell/promotion/ui/PageIndicator.h"
 #include "shell/promotion/ui/PageView.h"
 #include "shell/widgets/AdvancedImage.h"
+#include "shell/widgets/ExtendImage.h"
+#include "shell/widgets/ExtendRawImage.h"
+#include "shell/widgets/RoundCornerRawImage.h"
+#include "shell/widgets/WebImage.h"
 #include "shell/widgets/FloatingImage.h"
 #include "shell/widgets/FocusInputFields.h"
 #include "shell/widgets/SafeAreaUi.h"
@@ -65,6 +75,7 @@ void AddShellClasses(engine::lua::ClassList& classes) {
     classes.Add<MoreGame::DisplayInterstitialModel>("MoreGame.DisplayInterstitialModel");
     classes.Add<MoreGame::InterstitialDataModel>("MoreGame.InterstitialDataModel");
     // The more-games entries, the more-games page, its banner pager and its dots.
+    classes.Add<MoreGame::EmbededMoreGameScript>("MoreGame.EmbededMoreGameScript");
     classes.Add<MoreGame::IconScript>("MoreGame.IconScript");
     classes.Add<MoreGame::NativeCachedFile>("MoreGame.NativeCachedFile");
     classes.Add<MoreGameButtonScript>("MoreGameButtonScript");
@@ -97,14 +108,32 @@ void RegisterShellTypes() {
         engine::ComponentRegistry::Register<TAVRO::MODULE::SortLayerHelperScript>("SortLayerHelperScript");
         engine::ComponentRegistry::Register<FocusInputFields>("FocusInputFields");
         // The more-games entries, the more-games page, its banner pager and its dots.
-        engine::ComponentRegistry::Register<MoreGame::IconScript>("MoreGame.IconScript");
+        engine::ComponentRegistry::Register<MoreGame::EmbededMoreGameScript>("EmbededMoreGameScript");
+        engine::ComponentRegistry::Register<MoreGame::IconScript>("IconScript");
         engine::ComponentRegistry::Register<MoreGameButtonScript>("MoreGameButtonScript");
         engine::ComponentRegistry::Register<MoreGameBigButton>("MoreGameBigButton");
-        engine::ComponentRegistry::Register<MoreGame::PromoteUIScript>("MoreGame.PromoteUIScript");
-        engine::ComponentRegistry::Register<MoreGame::BannerItemScript>("MoreGame.BannerItemScript");
-        engine::ComponentRegistry::Register<MoreGame::TableItemScript>("MoreGame.TableItemScript");
-        engine::ComponentRegistry::Register<MoreGame::UI::PageView>("MoreGame.UI.PageView");
-        engine::ComponentRegistry::Register<MoreGame::UI::PageIndicator>("MoreGame.UI.PageIndicator");
+        engine::ComponentRegistry::Register<MoreGame::PromoteUIScript>("PromoteUIScript");
+        engine::ComponentRegistry::Register<MoreGame::BannerItemScript>("BannerItemScript");
+        engine::ComponentRegistry::Register<MoreGame::TableItemScript>("TableItemScript");
+        engine::ComponentRegistry::Register<MoreGame::UI::PageView>("PageView");
+        engine::ComponentRegistry::Register<MoreGame::UI::PageIndicator>("PageIndicator");
+        // The ad arbitration learns from the entries which big more-games buttons are on screen.
+        MoreGame::PromoteUIManager::findVisibleBigMoreGame = [] {
+            std::vector<engine::SceneObject*> objects;
+            for (MoreGameBigButton* button : MoreGame::EmbededMoreGameScript::GetAllVisibleBigMoreGame())
+                objects.push_back(button->gameObject());
+            return objects;
+        };
+        // Rounded, web and extended images.
+        engine::ComponentRegistry::Register<RoundCornerRawImage>("RoundCornerRawImage");
+        engine::ComponentRegistry::Register<WebImage>("WebImage");
+        engine::ComponentRegistry::Register<ExtendImage>("ExtendImage");
+        engine::ComponentRegistry::Register<ExtendRawImage>("ExtendRawImage");
+        // The own interstitials' screens.
+        MoreGame::InterstitialPicPanel::RegisterType();
+        MoreGame::InterstitialVideoPanel::RegisterType();
+        MoreGame::VideoPlayPanel::RegisterType();
+        MoreGame::FinalPanel::RegisterType();
         return true;
     }();
     (void)registered;
