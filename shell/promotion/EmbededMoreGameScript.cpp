@@ -150,7 +150,8 @@ void EmbededMoreGameScript::SetCornerMark(const std::string& markType, float rou
         }
     }
     engine::RawImage* marker = mMarker.Get();
-    if (!marker) return;
+    auto* iconRect = GetComponent<engine::RectTransform>();
+    if (!marker || !iconRect) return;
     auto* markRect = marker->GetComponent<engine::RectTransform>();
     std::shared_ptr<engine::Texture> texture = marker->texture();
     if (!texture || texture->name != markType) {
@@ -158,7 +159,7 @@ void EmbededMoreGameScript::SetCornerMark(const std::string& markType, float rou
         marker->SetTexture(texture);
         if (texture) markRect->SetSizeDelta(Vector2(static_cast<float>(texture->width()), static_cast<float>(texture->height())));
     }
-    const Vector2 size = GetComponent<engine::RectTransform>()->rect().size();
+    const Vector2 size = iconRect->rect().size();
     marker->transform()->SetLocalPosition(engine::Vector3(-size.x / 2, -size.y / 2, 0));
     if (texture && texture->width() > 0) {
         const Vector2 pixels(static_cast<float>(texture->width()), static_cast<float>(texture->height()));
