@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/CoreBindings.h"
 #include "core/config/G.h"
 #include "core/config/I18N.h"
 #include "core/config/SettingReader.h"
@@ -19,12 +20,14 @@
 #include "engine/render/Compositor.h"
 #include "engine/runtime/Screen.h"
 #include "engine/runtime/Time.h"
+#include "engine/setup/EngineClasses.h"
 #include "engine/ui/RoundedCorners.h"
 #include "shell/panels/ParentControlScript.h"
 #include "shell/promotion/EmbededMoreGameScript.h"
 #include "shell/promotion/PromoteManager.h"
 #include "tests/engine/render/RenderTestSupport.h"
 #include "tests/shell/promotion/MoreGameTestSupport.h"
+#include "tests/support/ScriptClassTest.h"
 #include "tools/testserver/lib/TestServer.h"
 
 namespace {
@@ -338,6 +341,26 @@ TEST_F(EmbededMoreGameScriptTest, TheCompositorDrawsTheMarkInTheLowerLeftCornerW
         {5, 5, render_test::BLACK, "outside the icon"},
     };
     for (const Probe& p : probes) EXPECT_TRUE(render_test::Near(render_test::ScreenPixel(p.x, p.y), p.colour)) << p.where;
+}
+
+TEST_F(EmbededMoreGameScriptTest, ScriptsReadAndSetTheIconsFields) {
+    EmbededMoreGameScript* icon = MakeIcon();
+    Frames(2);
+    scripttest::ScriptClassTest lua{[](lua::ClassList& classes) {
+        AddEngineClasses(classes);
+        AddCoreClasses(classes);
+        AddShellClasses(classes);
+    }};
+    lua.Exec(R"(
+        local icon = SceneObject.Find("MoreGameIcon"):GetComponent("EmbededMoreGameScript")
+        assert(icon.MoreGameType == MoreGame.EmbededMoreGameScript.MoreGameType.moregame_butt_game_own)
+        icon.MoreGameType = MoreGame.EmbededMoreGameScript.MoreGameType.moregame_butt_main_entry
+        icon.CornerSizeScale = 0.5
+        icon:OnMoreGameClicked()
+    )");
+    EXPECT_EQ(icon->MoreGameType, MoreGame::MoreGameType::moregame_butt_main_entry);
+    EXPECT_EQ(icon->CornerSizeScale, 0.5f);
+    EXPECT_EQ(VoidCalls(DIALOG), std::vector<std::string>{","});
 }
 
 } // namespace

@@ -7,12 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "core/CoreBindings.h"
 #include "engine/assets/Texture2D.h"
 #include "engine/input/InputSimulator.h"
+#include "engine/setup/EngineClasses.h"
 #include "shell/ShellBindings.h"
 #include "shell/promotion/ui/PageIndicator.h"
 #include "shell/promotion/ui/PageView.h"
 #include "tests/engine/ui/UiTestSupport.h"
+#include "tests/support/ScriptClassTest.h"
 
 using namespace engine;
 using MoreGame::UI::PageIndicator;
@@ -248,6 +251,35 @@ TEST_F(PageViewTest, LosingFocusEndsTheDrag) {
     EXPECT_FALSE(pager->dragging());
     InputSimulator::ReleaseMouse({700, 540});
     Frame();
+}
+
+TEST_F(PageViewTest, ScriptsDriveThePagerAndTheDots) {
+    Make(true);
+    scripttest::ScriptClassTest lua{[](lua::ClassList& classes) {
+        AddEngineClasses(classes);
+        AddCoreClasses(classes);
+        AddShellClasses(classes);
+    }};
+    lua.Exec(R"(
+        local v = SceneObject.Find("Pager"):GetComponent("PageView")
+        assert(v.totalPage == 2 and v.currentPage == 0)
+        changes = 0
+        v.onPageChange:Add(function() changes = changes + 1 end)
+        v.pageDamp = 0.5
+        v:NextPage()
+        assert(v.currentPage == 1 and v:HasPrevPage())
+        v:GotoPage(2, false)
+        v:GotoPage(7, false)
+        assert(not v:HasNextPage() and changes == 2)
+        assert(v:Init(0) == v)
+        local d = SceneObject.Find("Dots"):GetComponent("PageIndicator")
+        assert(not pcall(function() return d.iPage end))
+        d.iPage = v
+        d:ShowPage(1)
+    )");
+    EXPECT_EQ(pager->pageDamp, 0.5f);
+    EXPECT_EQ(ContentAxis(), -800);
+    EXPECT_EQ(dots->dot(1)->sprite(), dots->selectedState);
 }
 
 } // namespace
