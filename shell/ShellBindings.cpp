@@ -31,10 +31,21 @@
 #include "shell/scenes/Loading.h"
 #include "shell/scenes/LoadingManager.h"
 #include "shell/scenes/LoadingSceneScript.h"
+#include "shell/promotion/BannerItemScript.h"
+#include "shell/promotion/EmbededMoreGameScript.h"
 #include "shell/promotion/FinalPanel.h"
+#include "shell/promotion/IconScript.h"
 #include "shell/promotion/InterstitialPicPanel.h"
 #include "shell/promotion/InterstitialVideoPanel.h"
+#include "shell/promotion/MoreGameBigButton.h"
+#include "shell/promotion/MoreGameButtonScript.h"
+#include "shell/promotion/NativeCachedFile.h"
+#include "shell/promotion/PromoteUIManager.h"
+#include "shell/promotion/PromoteUIScript.h"
+#include "shell/promotion/TableItemScript.h"
 #include "shell/promotion/VideoPlayPanel.h"
+#include "shell/promotion/ui/PageIndicator.h"
+#include "shell/promotion/ui/PageView.h"
 #include "shell/widgets/AdvancedImage.h"
 #include "shell/widgets/ExtendImage.h"
 #include "shell/widgets/ExtendRawImage.h"
@@ -76,6 +87,16 @@ void AddShellClasses(engine::lua::ClassList& classes) {
     classes.Add<LaunchSceneScript>("LaunchSceneScript");
     classes.Add<WaitForLoading>("WaitForLoading");
     classes.Add<Loading>("Loading");
+    // The more-games entries, the more-games page, its banner pager and its dots.
+    classes.Add<MoreGame::EmbededMoreGameScript>("MoreGame.EmbededMoreGameScript");
+    classes.Add<MoreGame::IconScript>("MoreGame.IconScript");
+    classes.Add<MoreGame::NativeCachedFile>("MoreGame.NativeCachedFile");
+    classes.Add<MoreGameButtonScript>("MoreGameButtonScript");
+    classes.Add<MoreGame::PromoteUIScript>("MoreGame.PromoteUIScript");
+    classes.Add<MoreGame::BannerItemScript>("MoreGame.BannerItemScript");
+    classes.Add<MoreGame::TableItemScript>("MoreGame.TableItemScript");
+    classes.Add<MoreGame::UI::PageView>("MoreGame.UI.PageView");
+    classes.Add<MoreGame::UI::PageIndicator>("MoreGame.UI.PageIndicator");
 }
 
 void RegisterShellTypes() {
@@ -109,6 +130,23 @@ void RegisterShellTypes() {
         PromotionGameButton::RegisterType();
         PromotionGameUI::RegisterType();
         NativeAdUI::RegisterType();
+        // The more-games entries, the more-games page, its banner pager and its dots.
+        engine::ComponentRegistry::Register<MoreGame::EmbededMoreGameScript>("EmbededMoreGameScript");
+        engine::ComponentRegistry::Register<MoreGame::IconScript>("IconScript");
+        engine::ComponentRegistry::Register<MoreGameButtonScript>("MoreGameButtonScript");
+        engine::ComponentRegistry::Register<MoreGameBigButton>("MoreGameBigButton");
+        engine::ComponentRegistry::Register<MoreGame::PromoteUIScript>("PromoteUIScript");
+        engine::ComponentRegistry::Register<MoreGame::BannerItemScript>("BannerItemScript");
+        engine::ComponentRegistry::Register<MoreGame::TableItemScript>("TableItemScript");
+        engine::ComponentRegistry::Register<MoreGame::UI::PageView>("PageView");
+        engine::ComponentRegistry::Register<MoreGame::UI::PageIndicator>("PageIndicator");
+        // The ad arbitration learns from the entries which big more-games buttons are on screen.
+        MoreGame::PromoteUIManager::findVisibleBigMoreGame = [] {
+            std::vector<engine::SceneObject*> objects;
+            for (MoreGameBigButton* button : MoreGame::EmbededMoreGameScript::GetAllVisibleBigMoreGame())
+                objects.push_back(button->gameObject());
+            return objects;
+        };
         // Rounded, web and extended images.
         engine::ComponentRegistry::Register<RoundCornerRawImage>("RoundCornerRawImage");
         engine::ComponentRegistry::Register<WebImage>("WebImage");

@@ -5,6 +5,7 @@
 
 #include "engine/lua/ClassBuilder.h"
 #include "engine/runtime/Application.h"
+#include "engine/runtime/ApplicationURL.h"
 #include "engine/runtime/AsyncOperation.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Screen.h"
@@ -100,6 +101,7 @@ void Application::Bind(lua::ClassBuilder<Application>& c) {
     c.StaticProperty("targetFrameRate", &Application::targetFrameRate, &Application::SetTargetFrameRate);
     c.StaticProperty("runInBackground", &Application::runInBackground, &Application::SetRunInBackground);
     c.Static("Quit", [](std::optional<int> exitCode) { Application::Quit(exitCode.value_or(0)); });
+    c.Static("OpenURL", &ApplicationURL::OpenURL);
 }
 
 void Log::Bind(lua::ClassBuilder<Log>& c) {

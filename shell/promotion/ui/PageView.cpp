@@ -1,0 +1,182 @@
+#include "shell/promotion/ui/PageView.h"
+
+#include <cmath>
+
+#include "engine/input/Input.h"
+#include "engine/lua/ClassBuilder.h"
+#include "engine/math/Mathf.h"
+#include "engine/runtime/Application.h"
+#include "engine/runtime/Time.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/ui/Graphic.h"
+#include "shell/promotion/ui/PageIndicator.h"
+
+using engine::PointerEventData;
+using engine::Vector2;
+
+namespace MoreGame::UI {
+namespace {
+constexpr float FLICK_PIXELS = 50;
+constexpr float FLICK_SECONDS = 0.2f;
+constexpr float SNAP_DISTANCE = 1;
+} // namespace
+
+std::int32_t PageView::totalPage() const {
+    engine::RectTransform* c = content.Get();
+    return c && c->childCount() > 0 ? c->childCount() - 1 : 0;
+}
+
+bool PageView::HasRaycastGraphic() const {
+    auto* g = GetComponent<engine::Graphic>();
+    return g && g->raycastTarget();
+}
+
+PageView* PageView::Init(std::int32_t) {
+    engine::RectTransform* c = content.Get();
+    if (!c || c->childCount() == 0) return this;
+    if (horizontal)
+        c->SetPivot(Vector2(0, 0.5f));
+    else if (vertical)
+        c->SetPivot(Vector2(0.5f, 1));
+    if (PageIndicator* dots = pageIndicator.Get()) {
+        dots->SetIPage(this);
+        dots->Build(totalPage() + 1);
+    }
+    return this;
+}
+
+void PageView::Rebuild(engine::CanvasUpdate executing) {
+    if (executing != engine::CanvasUpdate::PostLayout) return;
+    ScrollRect::Rebuild(executing);
+    if (engine::Application::isPlaying() && autoInit) Init(0);
+}
+
+void PageView::GotoPage(std::int32_t pageIndex, bool anim) {
+    m_drag = false;
+    if (pageIndex == m_currentPage) return;
+    engine::RectTransform* c = content.Get();
+    if (!c || pageIndex < 0 || pageIndex >= c->childCount()) return;
+    auto* page = dynamic_cast<engine::RectTransform*>(c->GetChild(pageIndex));
+    if (!page) return;
+    m_currentPage = pageIndex;
+    m_end = -page->anchoredPosition();
+    _enableUpdate = true;
+    onPageChange.Invoke();
+    if (PageIndicator* dots = pageIndicator.Get()) dots->ShowPage(m_currentPage);
+    if (!anim) {
+        _enableUpdate = false;
+        c->SetAnchoredPosition(m_end);
+    }
+}
+
+void PageView::NextPage() {
+    if (m_currentPage < totalPage()) GotoPage(m_currentPage + 1, true);
+}
+
+void PageView::PrevPage() {
+    if (m_currentPage > 0) GotoPage(m_currentPage - 1, true);
+}
+
+
+void PageView::OnBeginDrag(PointerEventData& eventData) {
+    if (engine::Input::touchCount() > 1 || !HasRaycastGraphic()) return;
+    if (eventData.button != PointerEventData::InputButton::Left) return;
+    m_drag = _enableUpdate = m_isIn = true;
+    if (content) m_contentPos = content->anchoredPosition();
+    m_dragTime = engine::Time::realtimeSinceStartup();
+    ScrollRect::OnBeginDrag(eventData);
+}
+
+void PageView::OnDrag(PointerEventData& eventData) {
+    if (engine::Input::touchCount() > 1) return;
+    if (!dragEnableOutSide && !m_isIn) return;
+    m_dragEventData = eventData;
+    if (HasRaycastGraphic()) ScrollRect::OnDrag(eventData);
+}
+
+void PageView::OnEndDrag(PointerEventData& eventData) {
+    if (!HasRaycastGraphic() || eventData.button != PointerEventData::InputButton::Left || !m_drag) return;
+    m_drag = false;
+    ScrollRect::OnEndDrag(eventData);
+    const int axis = horizontal ? 0 : 1;
+    const float moved = eventData.position[axis] - eventData.pressPosition[axis];
+    const float elapsed = engine::Time::realtimeSinceStartup() - m_dragTime;
+    if (std::fabs(moved) > FLICK_PIXELS && elapsed < FLICK_SECONDS) {
+        if (horizontal) {
+            if (moved >= 0.5f)
+                PrevPage();
+            else if (moved <= -0.5f)
+                NextPage();
+        } else if (vertical) {
+            if (moved >= 0.5f)
+                NextPage();
+            else if (moved <= -0.5f)
+                PrevPage();
+        }
+        return;
+    }
+    const float travel = (content ? content->anchoredPosition()[axis] : 0) - m_contentPos[axis];
+    engine::RectTransform* view = viewRect();
+    const float half = view ? view->sizeDelta()[axis] * 0.5f : 0;
+    if (horizontal) {
+        if (travel > half)
+            PrevPage();
+        else if (travel < -half)
+            NextPage();
+    } else if (vertical) {
+        if (travel > half)
+            NextPage();
+        else if (travel < -half)
+            PrevPage();
+    }
+    // A page that stays is glided back to by the late update.
+}
+
+void PageView::LateUpdate() {
+    if (m_drag) {
+        ScrollRect::LateUpdate();
+        return;
+    }
+    engine::RectTransform* c = content.Get();
+    if (!_enableUpdate || !c || (!horizontal && !vertical)) return;
+    const int axis = horizontal ? 0 : 1;
+    const Vector2 at = c->anchoredPosition();
+    if (std::fabs(at[axis] - m_end[axis]) > SNAP_DISTANCE) {
+        c->SetAnchoredPosition(Vector2::Lerp(at, m_end, pageDamp));
+        return;
+    }
+    c->SetAnchoredPosition(m_end);
+    _enableUpdate = false;
+    onScrollOver.Invoke();
+}
+
+void PageView::OnApplicationFocus(bool focus) {
+    if (focus) return;
+    m_isIn = false;
+    if (m_dragEventData) {
+        PointerEventData last = *m_dragEventData;
+        OnEndDrag(last);
+    }
+}
+
+void PageView::Bind(engine::lua::ClassBuilder<PageView>& c) {
+    c.Base<engine::ScrollRect>();
+    c.Property("totalPage", &PageView::totalPage);
+    c.Property("currentPage", &PageView::currentPage);
+    c.Field("pageIndicator", &PageView::pageIndicator);
+    c.Field("pageDamp", &PageView::pageDamp);
+    c.Field("dragEnableOutSide", &PageView::dragEnableOutSide);
+    c.Field("autoInit", &PageView::autoInit);
+    c.Event("onScrollOver", &PageView::onScrollOver);
+    c.Event("onPageChange", &PageView::onPageChange);
+    c.Method("Init", [](PageView& v, std::int32_t page) { return v.Init(page); });
+    c.Method("GotoPage", &PageView::GotoPage);
+    c.Method("ShowPage", &PageView::ShowPage);
+    c.Method("NextPage", &PageView::NextPage);
+    c.Method("PrevPage", &PageView::PrevPage);
+    c.Method("HasNextPage", &PageView::HasNextPage);
+    c.Method("HasPrevPage", &PageView::HasPrevPage);
+}
+
+} // namespace MoreGame::UI
