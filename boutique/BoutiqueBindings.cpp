@@ -7,6 +7,8 @@
 #include "boutique/decoration/DragScrollRect.h"
 #include "boutique/decoration/InteractionCollider2D.h"
 #include "boutique/decoration/MovableDecoration.h"
+#include "boutique/dress/P003Scene.h"
+#include "boutique/story/StoryGuest.h"
 #include "boutique/scene/P001Scene.h"
 #include "boutique/model/DecorationData.h"
 #include "boutique/model/GameDataManager.h"
@@ -31,6 +33,8 @@ void AddBoutiqueClasses(engine::lua::ClassList& classes) {
         .Add<P001Scene>("P001Scene");
     // Skeleton dressing
     classes.Add<SkeletonClothRender>("SkeletonClothRender");
+    // The story guest and the dress-up scene
+    classes.Add<StoryGuest>("StoryGuest").Add<P003Scene>("P003Scene");
 }
 
 void RegisterBoutiqueTypes() {
@@ -47,6 +51,9 @@ void RegisterBoutiqueTypes() {
         engine::ComponentRegistry::Register<SkeletonAttachmentChange>("SkeletonAttachmentChange");
         engine::ComponentRegistry::Register<SkeletonAttachmentChange2>("SkeletonAttachmentChange2");
         engine::ComponentRegistry::Register<SkeletonClothRender>("SkeletonClothRender");
+        // The story guest and the dress-up scene
+        engine::ComponentRegistry::Register<StoryGuest>("StoryGuest");
+        engine::ComponentRegistry::Register<P003Scene>("P003Scene");
         return true;
     }();
     (void)registered;

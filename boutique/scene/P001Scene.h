@@ -21,6 +21,7 @@ class Decoration;
 class DecorationTool;
 class MovableDecoration;
 class MovableDecorationData;
+class StoryGuest;
 
 class P001Scene : public engine::Component {
 public:
@@ -64,6 +65,7 @@ public:
     engine::Ref<Decoration> Ground;
     engine::Ref<Decoration> Wall;
     engine::Ref<engine::Transform> MovableDecorationPool;
+    engine::Ref<::StoryGuest> StoryGuest;
     engine::Ref<::DecorationTool> DecorationTool;
     std::vector<std::string> NormalGuestPrefabPath;
     float AfterLoadedSceneCreateNormalGuestWaitTime = 0;
@@ -109,6 +111,7 @@ public:
         v("Ground", Ground);
         v("Wall", Wall);
         v("MovableDecorationPool", MovableDecorationPool);
+        v("StoryGuest", StoryGuest);
         v("NormalGuestPrefabPath", NormalGuestPrefabPath);
         v("AfterLoadedSceneCreateNormalGuestWaitTime", AfterLoadedSceneCreateNormalGuestWaitTime);
         v("CreateNormalGuestInterval", CreateNormalGuestInterval);
