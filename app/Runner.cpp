@@ -33,6 +33,12 @@
 #include "shell/promotion/PromotionInstall.h"
 #include "analytics/AnalyticsBindings.h"
 #include "boutique/BoutiqueBindings.h"
+#include "app/InputScript.h"
+#include "engine/math/Random.h"
+#include "packages/loading/LoadPatterns.h"
+#include "packages/loading/ResourcesManager.h"
+#include "packages/loading/SceneResourcesManager.h"
+#include "startup/boot/GameManager.h"
 
 namespace fs = std::filesystem;
 
@@ -80,7 +86,7 @@ void RequestRunnerStop(int signal) { g_stopSignal.store(signal); }
 
 const char* RunnerUsage() {
     return "usage: runner [--data FOLDER] [--frames N | --seconds S] [--persistent FOLDER] [--cache FOLDER]\n"
-           "              [--capture FILE.png] [--server URL] [--speed X]\n"
+           "              [--capture FILE.png] [--server URL] [--speed X] [--seed N] [--game NAME] [--input FILE]\n"
            "  --data        the shipped data folder (default: sample)\n"
            "  --frames      whole frames to run at 60 per second, at most 10000000 (default: 600)\n"
            "  --seconds     game time to run instead of a frame count\n"
@@ -89,7 +95,11 @@ const char* RunnerUsage() {
            "  --capture     save the last frame of the screen as a PNG file (a relative path is from the working folder)\n"
            "  --server      the catalogue server's address (http:// or https://), for both catalogue addresses;\n"
            "                without it the app runs without a server\n"
-           "  --speed       game time runs at most X times as fast as real time (default 20; 0: unpaced)\n";
+           "  --speed       game time runs at most X times as fast as real time (default 20; 0: unpaced)\n"
+           "  --seed        seed of the random generator, for a run that plays the same way each time\n"
+           "  --game        start this shipped sub-game alone, instead of the launch scene and the shell\n"
+           "  --input       JSON list of timed touches fed at their game time: {\"time\": S, \"type\":\n"
+           "                \"press\"|\"move\"|\"release\", \"finger\": N, \"x\": PX, \"y\": PY} (pixels from the bottom left)\n";
 }
 
 bool ParseRunnerOptions(int argc, char** argv, RunnerOptions& o, std::string* error) {
@@ -167,6 +177,30 @@ bool ParseRunnerOptions(int argc, char** argv, RunnerOptions& o, std::string* er
                 return false;
             }
             o.seconds = x;
+        } else if (a == "--seed") {
+            const char* v = value("--seed");
+            if (!v) return false;
+            std::string_view text(v);
+            int n = 0;
+            auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+            if (text.empty() || ec != std::errc() || end != text.data() + text.size()) {
+                *error = std::string("--seed needs a whole number (32-bit), not '") + v + "'";
+                return false;
+            }
+            o.seeded = true;
+            o.seed = n;
+        } else if (a == "--game") {
+            const char* v = value("--game");
+            if (!v) return false;
+            if (!*v) {
+                *error = "--game needs a game name";
+                return false;
+            }
+            o.game = v;
+        } else if (a == "--input") {
+            const char* v = value("--input");
+            if (!v) return false;
+            o.input = v;
         } else {
             *error = "unknown option '" + a + "'";
             return false;
@@ -195,6 +229,11 @@ int RunApp(const RunnerOptions& options, std::ostream& out, std::ostream& err) {
     }
     if (manifest.launchScene.empty()) {
         err << "error: '" << manifestPath.string() << "' does not name a launch scene\n";
+        return 2;
+    }
+    InputScript input;
+    if (!options.input.empty() && !input.Load(options.input.string(), &parseError)) {
+        err << "error: " << parseError << "\n";
         return 2;
     }
     // Relative to where the runner was started, not to the app's persistent folder.
@@ -253,7 +292,17 @@ int RunApp(const RunnerOptions& options, std::ostream& out, std::ostream& err) {
         err << "error: launch scene '" << manifest.launchScene << "' does not parse: " << parseError << "\n";
         return 2;
     }
-    rt.Scenes().LoadScene(manifest.launchScene);
+    if (options.seeded) engine::Random::InitState(options.seed);
+    if (options.game.empty()) {
+        rt.Scenes().LoadScene(manifest.launchScene);
+    } else {
+        // The sub-game alone, from the shipped bundles, without the shell's road (which plays a game of its own).
+        SceneResourcesManager::SetLoadPattern(std::make_shared<BundleLoadPattern>());
+        ResourcesManager::SetLoadPattern(std::make_shared<BundleLoadPattern>());
+        GameManager::Instance();
+        out << "runner: starting game '" << options.game << "'\n";
+        GameManager::StartGame(options.game);
+    }
 
     int frames = options.seconds >= 0 ? static_cast<int>(options.seconds / options.frameTime + 0.5) : options.frames;
     int ran = 0;
@@ -264,6 +313,7 @@ int RunApp(const RunnerOptions& options, std::ostream& out, std::ostream& err) {
             out << "runner: stopped by signal " << signal << "\n";
             rt.Quit(128 + signal); // heard by the app in this frame
         }
+        input.FeedUntil(engine::Time::timeAsDouble());
         rt.Step(options.frameTime);
         progress.Poll();
         if (options.speed > 0) {

@@ -19,6 +19,12 @@ struct RunnerOptions {
     // real time, come within a few frames as on a device; 0 runs frames as fast as they go.
     double speed = 20;
     bool help = false;
+    // A played session: the random generator's seed, the shipped sub-game started alone (without the launch
+    // scene and the shell), and the timed touches fed at their game time.
+    bool seeded = false;
+    int seed = 0;
+    std::string game;
+    std::filesystem::path input;
 };
 
 // Asks a running RunApp to end as the app ends when the system closes it: the app quits at the next frame

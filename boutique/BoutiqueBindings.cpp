@@ -14,9 +14,14 @@
 #include "boutique/model/GameDataManager.h"
 #include "boutique/model/MannequinData.h"
 #include "boutique/model/MovableDecorationData.h"
+#include "boutique/shopfloor/Coin.h"
+#include "boutique/shopfloor/CoinTab.h"
+#include "boutique/shopfloor/Mannequin.h"
 #include "boutique/skeleton/SkeletonAttachmentChange.h"
 #include "boutique/skeleton/SkeletonAttachmentChange2.h"
 #include "boutique/skeleton/SkeletonClothRender.h"
+#include "boutique/shopfloor/NormalGuest.h"
+#include "boutique/shopfloor/PackBag.h"
 #include "engine/lua/ClassList.h"
 #include "engine/scene/ComponentRegistry.h"
 
@@ -31,10 +36,14 @@ void AddBoutiqueClasses(engine::lua::ClassList& classes) {
         .Add<CustomScrollRect>("CustomScrollRect")
         .Add<MovableDecoration>("MovableDecoration")
         .Add<P001Scene>("P001Scene");
+    // customers
+    classes.Add<NormalGuest>("NormalGuest");
     // Skeleton dressing
     classes.Add<SkeletonClothRender>("SkeletonClothRender");
     // The story guest and the dress-up scene
     classes.Add<StoryGuest>("StoryGuest").Add<P003Scene>("P003Scene");
+    // coins
+    classes.Add<Coin>("Coin").Add<CoinTab>("CoinTab").Add<Mannequin>("Mannequin");
 }
 
 void RegisterBoutiqueTypes() {
@@ -47,6 +56,9 @@ void RegisterBoutiqueTypes() {
         engine::ComponentRegistry::Register<DragScrollRect>("DragScrollRect");
         engine::ComponentRegistry::Register<MovableDecoration>("MovableDecoration");
         engine::ComponentRegistry::Register<P001Scene>("P001Scene");
+        // customers
+        engine::ComponentRegistry::Register<NormalGuest>("NormalGuest");
+        engine::ComponentRegistry::Register<PackBag>("PackBag");
         // Skeleton dressing
         engine::ComponentRegistry::Register<SkeletonAttachmentChange>("SkeletonAttachmentChange");
         engine::ComponentRegistry::Register<SkeletonAttachmentChange2>("SkeletonAttachmentChange2");
@@ -54,6 +66,10 @@ void RegisterBoutiqueTypes() {
         // The story guest and the dress-up scene
         engine::ComponentRegistry::Register<StoryGuest>("StoryGuest");
         engine::ComponentRegistry::Register<P003Scene>("P003Scene");
+        // coins
+        engine::ComponentRegistry::Register<Coin>("Coin");
+        engine::ComponentRegistry::Register<CoinTab>("CoinTab");
+        engine::ComponentRegistry::Register<Mannequin>("Mannequin");
         return true;
     }();
     (void)registered;

@@ -97,16 +97,23 @@ void MovableDecoration::SetData(std::shared_ptr<Record> record) {
 }
 
 void MovableDecoration::CreateData(int starLevel, const std::string& configKey, const std::string& spritePath) {
+    SetSpritePath(spritePath);
+    PlaceNew(starLevel, configKey, [this] {
+        MovableDecorationData = std::make_shared<::MovableDecorationData>();
+        return MovableDecorationData;
+    });
+}
+
+void MovableDecoration::PlaceNew(int starLevel, const std::string& configKey,
+                                 std::function<std::shared_ptr<::MovableDecorationData>()> makeRecord) {
     Lock();
     CalculateScaleByLocalPos();
-    SetSpritePath(spritePath);
-    LoadSpriteAt(m_mainSpritePath, [this, starLevel, configKey](const std::shared_ptr<engine::Object>& loaded) {
+    LoadSpriteAt(m_mainSpritePath, [this, starLevel, configKey, makeRecord](const std::shared_ptr<engine::Object>& loaded) {
         ShowLoaded(Sprite, loaded);
-        auto record = std::make_shared<::MovableDecorationData>();
+        std::shared_ptr<::MovableDecorationData> record = makeRecord();
         record->LocalPosition = transform()->localPosition();
         record->StarLevel = starLevel;
         record->ConfigKey = configKey;
-        MovableDecorationData = record;
         lastDragEndLocalPos = record->LocalPosition;
         Type = TypeOfConfigKey(configKey);
         if (::Collider2DPoints* points = Collider2DPoints.Get()) points->SetPoints(configKey);
@@ -127,7 +134,7 @@ void MovableDecoration::CreateData(int starLevel, const std::string& configKey, 
 }
 
 void MovableDecoration::GetSpriteBoundary() {
-    ::MovableDecorationData* record = MovableDecorationData.get();
+    ::MovableDecorationData* record = ActiveRecord();
     if (!record) return;
     if (engine::PolygonCollider2D* outline = Collider2D.Get(); outline && outline->pathCount() > 0) {
         for (const engine::Vector2& p : outline->GetPath(0)) {
@@ -237,9 +244,9 @@ void MovableDecoration::OnTouchEndedCallback(engine::SceneObject* /*sender*/, To
         return;
     }
     lastDragEndLocalPos = transform()->localPosition();
-    if (MovableDecorationData) {
-        MovableDecorationData->LocalPosition = lastDragEndLocalPos;
-        MovableDecorationData->SaveDataTemporarily();
+    if (ActiveRecord()) {
+        ActiveRecord()->LocalPosition = lastDragEndLocalPos;
+        ActiveRecord()->SaveDataTemporarily();
     }
     IsSetted = true;
 }
@@ -247,17 +254,17 @@ void MovableDecoration::OnTouchEndedCallback(engine::SceneObject* /*sender*/, To
 // ---------------------------------------------------------------- per frame
 
 float MovableDecoration::LeftEdgeX() const {
-    return MovableDecorationData ? transform()->TransformPoint(MovableDecorationData->SpriteLeft).x : transform()->position().x;
+    return ActiveRecord() ? transform()->TransformPoint(ActiveRecord()->SpriteLeft).x : transform()->position().x;
 }
 float MovableDecoration::RightEdgeX() const {
-    return MovableDecorationData ? transform()->TransformPoint(MovableDecorationData->SpriteRight).x : transform()->position().x;
+    return ActiveRecord() ? transform()->TransformPoint(ActiveRecord()->SpriteRight).x : transform()->position().x;
 }
 float MovableDecoration::MarkerTopY() const {
-    const float top = MovableDecorationData ? MovableDecorationData->IndicationTop : 0.0f;
+    const float top = ActiveRecord() ? ActiveRecord()->IndicationTop : 0.0f;
     return transform()->TransformPoint(engine::Vector3(0, top, 0)).y;
 }
 float MovableDecoration::MarkerBottomY() const {
-    const float bottom = MovableDecorationData ? MovableDecorationData->IndicationBottom : 0.0f;
+    const float bottom = ActiveRecord() ? ActiveRecord()->IndicationBottom : 0.0f;
     return transform()->TransformPoint(engine::Vector3(0, bottom, 0)).y;
 }
 
@@ -265,7 +272,7 @@ void MovableDecoration::WhileDragOnUpdate() {
     if (!IsDrag) return;
     transform()->SetPosition(calculateWorldPos);
     ::P001Scene* scene = P001Scene.Get();
-    if (!scene || !MovableDecorationData) return;
+    if (!scene || !ActiveRecord()) return;
     engine::Transform* left = scene->DragAreaLeft.Get();
     engine::Transform* right = scene->DragAreaRight.Get();
     engine::RectTransform* content = scene->ScrollContent.Get();
@@ -279,12 +286,12 @@ void MovableDecoration::WhileDragOnUpdate() {
         const float limit = width * 0.5f - CONTENT_EDGE_MARGIN;
         newX = anchored.x < limit ? anchored.x + ReachBoundaryContentMoveSpeed : limit;
         edge = left;
-        edgePoint = MovableDecorationData->SpriteLeft;
+        edgePoint = ActiveRecord()->SpriteLeft;
     } else if (RightEdgeX() >= right->position().x) {
         const float limit = width * -0.5f + CONTENT_EDGE_MARGIN;
         newX = anchored.x > limit ? anchored.x - ReachBoundaryContentMoveSpeed : limit;
         edge = right;
-        edgePoint = MovableDecorationData->SpriteRight;
+        edgePoint = ActiveRecord()->SpriteRight;
     } else {
         return;
     }
@@ -327,7 +334,7 @@ void MovableDecoration::WhileBeingStaticOnUpdate() {
 }
 
 void MovableDecoration::Update() {
-    if (!MovableDecorationData) return;
+    if (!ActiveRecord()) return;
     WhileDragOnUpdate();
     CheckLegality();
     WhileBeingStaticOnUpdate();
@@ -345,8 +352,8 @@ void MovableDecoration::Update() {
 
 void MovableDecoration::ApplyOutlineOnce() {
     if (IsSettedCollider2DPoints) return;
-    if (::Collider2DPoints* points = Collider2DPoints.Get(); points && MovableDecorationData)
-        points->SetPoints(MovableDecorationData->ConfigKey);
+    if (::Collider2DPoints* points = Collider2DPoints.Get(); points && ActiveRecord())
+        points->SetPoints(ActiveRecord()->ConfigKey);
     IsSettedCollider2DPoints = true;
 }
 

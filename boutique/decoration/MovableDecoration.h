@@ -3,6 +3,7 @@
 // dragged by the finger (scrolling the floor at the drag area's sides), tested for a legal place (inside the
 // area's top and bottom, overlapping no other decoration), sprung back from an illegal drop, deleted through
 // the tool. Farther up is smaller, and its two pictures are held only while it is in the drag area's view.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -113,6 +114,8 @@ public:
     static void Bind(engine::lua::ClassBuilder<MovableDecoration>& c);
 
 protected:
+    // The record the base's steps read and write: MovableDecorationData here, a mannequin's own record there.
+    virtual ::MovableDecorationData* ActiveRecord() const { return MovableDecorationData.get(); }
     // The scene's decoration tool; none until its template has arrived (or when it failed).
     DecorationTool* Tool() const;
     bool IsToolTarget() const;
@@ -124,17 +127,22 @@ protected:
     float MarkerTopY() const;
     float MarkerBottomY() const;
     void ApplyOutlineOnce();
+    // Loads the main picture, then makes the record (which the steps then read), places the new decoration on
+    // it and selects it with the tool locked (the steps of CreateData after the path).
+    void PlaceNew(int starLevel, const std::string& configKey,
+                  std::function<std::shared_ptr<::MovableDecorationData>()> makeRecord);
     void OnMainSpriteFailed() override { m_mainFailed = true; }
-
-private:
-    engine::Routine WaitForPictures();
     void ShowRenderer(const engine::Ref<engine::SpriteRenderer>& renderer, bool shown);
 
     engine::Ref<TouchEventTrigger> touchEventTrigger;
+    engine::Vector3 lastDragEndLocalPos;
+
+private:
+    engine::Routine WaitForPictures();
+
     std::string backSpritePath;
     engine::Vector3 curTouchWorldPosOffset;
     engine::Vector3 calculateWorldPos;
-    engine::Vector3 lastDragEndLocalPos;
     // Set when a picture load of the current visit has failed: the wait then ends with what arrived.
     bool m_mainFailed = false;
     bool m_backFailed = false;

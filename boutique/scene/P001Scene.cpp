@@ -3,12 +3,21 @@
 #include "engine/lua/ClassBuilder.h"
 
 #include "boutique/decoration/CustomScrollRect.h"
+#include "boutique/shopfloor/CoinTab.h"
 #include "boutique/decoration/Decoration.h"
 #include "boutique/decoration/DecorationTool.h"
 #include "boutique/decoration/LoadFailure.h"
 #include "boutique/decoration/MovableDecoration.h"
 #include "boutique/story/StoryGuest.h"
+#include "boutique/shopfloor/NormalGuest.h"
+#include "boutique/shopfloor/NormalGuestData.h"
+#include "boutique/model/GameDataManager.h"
+#include "boutique/model/MannequinData.h"
+#include "boutique/shopfloor/Mannequin.h"
+#include "engine/math/Random.h"
+#include "engine/physics/BoxCollider2D.h"
 #include "engine/runtime/Log.h"
+#include "engine/runtime/Time.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/serial/Template.h"
 #include "packages/loading/ResourcesManager.h"
@@ -48,6 +57,126 @@ void P001Scene::SetUp() {
             if (::DecorationTool* tool = scene ? scene->DecorationTool.Get() : nullptr) tool->ResetDecorationTool();
         };
     }
+}
+
+// ---------------------------------------------------------------- customers
+
+void P001Scene::Update() {
+    GameDataManager* model = GameDataManager::Instance();
+    if (model && model->IsDecorating) {
+        std::vector<std::shared_ptr<NormalGuestData>> keys; // disposal removes entries
+        for (const auto& [key, guest] : NormalGuestDic) keys.push_back(key);
+        for (const auto& key : keys)
+            if (const engine::Ref<NormalGuest>* guest = NormalGuestDic.Get(key); guest && guest->Get())
+                guest->Get()->Dispose();
+            else
+                NormalGuestDic.Remove(key);
+        return;
+    }
+    const float delta = engine::Time::deltaTime();
+    if (!IsThroughLoadedSceneCreateNormalGuestWaitTime) {
+        if (CurTimeOfCreateNormalGuest < AfterLoadedSceneCreateNormalGuestWaitTime) {
+            CurTimeOfCreateNormalGuest += delta;
+            return;
+        }
+        IsThroughLoadedSceneCreateNormalGuestWaitTime = true;
+        CurTimeOfCreateNormalGuest = CreateNormalGuestInterval;
+    }
+    if (CurTimeOfCreateNormalGuest < CreateNormalGuestInterval) {
+        CurTimeOfCreateNormalGuest += delta;
+        return;
+    }
+    CurTimeOfCreateNormalGuest = 0;
+    SpawnNormalGuest();
+}
+
+void P001Scene::SpawnNormalGuest() {
+    if (NormalGuestPrefabPath.empty()) {
+        if (!m_warnedNoGuestTemplate) engine::Log::Warning("P001Scene: no customer template (NormalGuestPrefabPath is empty)");
+        m_warnedNoGuestTemplate = true;
+        return;
+    }
+    const int drawn = engine::Random::Range(0, static_cast<int>(NormalGuestPrefabPath.size()));
+    const std::string path = NormalGuestPrefabPath[drawn];
+    engine::Ref<P001Scene> self(this);
+    ResourcesManager::LoadByRelativePathPromise(std::string(engine::Template::KIND), path, nullptr)
+        .Done(
+            [self](const std::shared_ptr<engine::Object>& loaded) {
+                if (P001Scene* scene = self.Get()) scene->PlaceNormalGuest(loaded);
+            },
+            [path](const engine::PromiseError& e) { LogLoadFailure(path, e.message()); });
+}
+
+Mannequin* P001Scene::DrawNormalGuestTarget() {
+    GameDataManager* model = GameDataManager::Instance();
+    if (!model || model->MannequinDataList.empty()) return nullptr;
+    std::vector<std::shared_ptr<MannequinData>> candidates;
+    for (const auto& record : model->MannequinDataList)
+        if (record && record->DecoConfigKeyDic.Count() > 0) candidates.push_back(record);
+    if (candidates.empty()) candidates = model->MannequinDataList;
+    const auto& drawn = candidates[engine::Random::Range(0, static_cast<int>(candidates.size()))];
+    const engine::Ref<MovableDecoration>* placed = MovableDecorationDic.Get(drawn);
+    return placed ? dynamic_cast<Mannequin*>(placed->Get()) : nullptr;
+}
+
+void P001Scene::PlaceNormalGuest(const std::shared_ptr<engine::Object>& loaded) {
+    auto original = std::dynamic_pointer_cast<engine::Template>(loaded);
+    if (!original) return;
+    engine::SceneObject* parent = FollowScrollViewObjects ? FollowScrollViewObjects->gameObject() : nullptr;
+    engine::SceneObject* copy = engine::Instantiate(*original, parent, false);
+    NormalGuest* guest = copy ? copy->GetComponent<NormalGuest>() : nullptr;
+    if (!guest) {
+        engine::Log::Error("P001Scene: the customer template has no NormalGuest");
+        if (copy) engine::Object::Destroy(copy);
+        return;
+    }
+    Mannequin* target = DrawNormalGuestTarget();
+    engine::Ref<P001Scene> self(this);
+    engine::Ref<Mannequin> sold(target);
+    guest->SetTarget(target, [self, sold] {
+        P001Scene* scene = self.Get();
+        if (scene && sold) scene->SettleSale(*sold.Get());
+    });
+    guest->Init();
+}
+
+void P001Scene::SettleSale(Mannequin& mannequin) {
+    const std::shared_ptr<MannequinData> record = mannequin.MannequinData;
+    GameDataManager* model = GameDataManager::Instance();
+    if (!record || !model) return;
+    if (record->RemainedSuitCount > 0) {
+        --record->RemainedSuitCount;
+        const int coins = model->CalculateGetCoin(*record);
+        record->RemainedCoinCount += coins;
+        record->SaveDataTemporarily();
+        model->SaveDecorationData();
+        if (model->CallLuaPlaySoundEffect) model->CallLuaPlaySoundEffect("Common:button");
+        if (::CoinTab* tab = CoinTab.Get()) {
+            engine::Ref<Mannequin> owner(&mannequin);
+            tab->CreateCoin(mannequin.transform(), coins, CoinDropArea(mannequin), [owner](::CoinTab::CoinRefs created) {
+                if (Mannequin* m = owner.Get()) m->CoinList.insert(m->CoinList.end(), created.begin(), created.end());
+            });
+        }
+    }
+    if (record->RemainedSuitCount == 0) {
+        record->DecoConfigKeyDic.Clear();
+        record->Magnificence = 0;
+        record->SaveDataTemporarily();
+        model->SaveDecorationData();
+        const std::string mainPicture = mannequin.GetMainSpritePath(); // SetSpritePath rewrites it
+        mannequin.SetSpritePath(mainPicture);
+        mannequin.GuestBuyRemoveAllDecoSprites();
+    }
+}
+
+// The lower-left quarter of the coin touch area, in the mannequin's space.
+engine::Rect P001Scene::CoinDropArea(const Mannequin& mannequin) {
+    engine::Vector3 node = mannequin.Node ? mannequin.Node->localPosition() : engine::Vector3();
+    engine::BoxCollider2D* area = mannequin.CoinTouchAreaCollider2D.Get();
+    if (!area) return engine::Rect(node.x, node.y, 0, 0);
+    const engine::Vector3 at = area->transform()->localPosition();
+    const engine::Vector2 size = area->size;
+    return engine::Rect(node.x + at.x - size.x / 2, node.y + at.y - size.y / 2, size.x / 2, size.y / 2);
 }
 
 void P001Scene::FillNodes(engine::Transform* root, EUINodeType type, const char* mismatch) {
@@ -100,6 +229,7 @@ void P001Scene::Bind(engine::lua::ClassBuilder<P001Scene>& c) {
     c.Field("GetAllCoinBtn", &P::GetAllCoinBtn);
     c.Field("ManageBtnTxt", &P::ManageBtnTxt);
     c.Field("MoreGameBigButton", &P::MoreGameBigButton);
+    c.Field("CoinTab", &P::CoinTab);
     c.Field("UISideBar_Decorate", &P::UISideBar_Decorate);
     c.Field("Ground", &P::Ground);
     c.Field("Wall", &P::Wall);
@@ -115,5 +245,6 @@ void P001Scene::Bind(engine::lua::ClassBuilder<P001Scene>& c) {
     c.Field("MovableDecorationMaxCount", &P::MovableDecorationMaxCount);
     c.Field("PreSkinIndex", &P::PreSkinIndex);
     c.Field("MovableDecorationDic", &P::MovableDecorationDic);
+    c.Field("NormalGuestDic", &P::NormalGuestDic);
     c.Field("UINodeDic", &P::UINodeDic);
 }

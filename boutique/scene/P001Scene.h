@@ -8,6 +8,7 @@
 
 #include "engine/lua/BindFwd.h"
 #include "engine/lua/OrderedMap.h"
+#include "engine/math/Rect.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/SceneObject.h"
@@ -16,12 +17,16 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
+class CoinTab;
 class CustomScrollRect;
 class Decoration;
 class DecorationTool;
+class Mannequin;
 class MovableDecoration;
 class MovableDecorationData;
 class StoryGuest;
+class NormalGuest;
+class NormalGuestData;
 
 class P001Scene : public engine::Component {
 public:
@@ -61,6 +66,7 @@ public:
     engine::Ref<engine::Button> GetAllCoinBtn;
     engine::Ref<engine::Text> ManageBtnTxt;
     engine::Ref<engine::SceneObject> MoreGameBigButton;
+    engine::Ref<::CoinTab> CoinTab;
     engine::Ref<engine::Transform> UISideBar_Decorate;
     engine::Ref<Decoration> Ground;
     engine::Ref<Decoration> Wall;
@@ -76,9 +82,12 @@ public:
     int MovableDecorationMaxCount = 0;
     int PreSkinIndex = 0;
     engine::lua::OrderedMap<std::shared_ptr<MovableDecorationData>, engine::Ref<MovableDecoration>> MovableDecorationDic;
+    engine::lua::OrderedMap<std::shared_ptr<NormalGuestData>, engine::Ref<NormalGuest>> NormalGuestDic;
     engine::lua::OrderedMap<EUINodeType, NodeMap> UINodeDic;
 
     void Awake() override;
+    // Customers: the decorate-mode sweep, the spawn timer and the spawn.
+    void Update() override;
     // The wake-up set-up, also run by scripts.
     void SetUp();
     void GetUINode();
@@ -107,6 +116,7 @@ public:
         v("GetAllCoinBtn", GetAllCoinBtn);
         v("ManageBtnTxt", ManageBtnTxt);
         v("MoreGameBigButton", MoreGameBigButton);
+        v("CoinTab", CoinTab);
         v("UISideBar_Decorate", UISideBar_Decorate);
         v("Ground", Ground);
         v("Wall", Wall);
@@ -123,5 +133,14 @@ public:
     static void Bind(engine::lua::ClassBuilder<P001Scene>& c);
 
 private:
+    void SpawnNormalGuest();
+    void PlaceNormalGuest(const std::shared_ptr<engine::Object>& loaded);
+    // The target of a new customer: a dressed mannequin (any mannequin when none is dressed), none without any.
+    Mannequin* DrawNormalGuestTarget();
+    // The sale callback of a customer that buys at the mannequin.
+    void SettleSale(Mannequin& mannequin);
+    static engine::Rect CoinDropArea(const Mannequin& mannequin);
+    bool m_warnedNoGuestTemplate = false;
+
     void FillNodes(engine::Transform* root, EUINodeType type, const char* mismatch);
 };

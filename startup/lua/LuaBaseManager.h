@@ -15,7 +15,9 @@
 #include "core/bridge/BridgeState.h"
 #include "core/services/ComponentSingleton.h"
 #include "engine/assets/Resources.h"
+#include "engine/lua/LiveInterpreters.h"
 #include "engine/lua/LuaState.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/runtime/Time.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/serial/Template.h"
@@ -109,6 +111,8 @@ protected:
     void InitLuaEnv() {
         if (luaEnv && luaEnv->IsOpen()) m_retired.push_back(luaEnv);
         luaEnv = std::make_shared<engine::LuaState>();
+        // Known to the engine, so that parts freeing memory can collect its garbage too.
+        engine::Runtime::Get().Service<engine::lua::LiveInterpreters>().Add(*luaEnv);
         SetHasGameStart(false);
         LuaClassHook::Prepare(*luaEnv);
         if (engine::LuaModuleLoader loader = GetCustomLoader()) luaEnv->AddModuleLoader(std::move(loader));

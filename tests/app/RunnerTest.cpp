@@ -61,7 +61,11 @@ INSTANTIATE_TEST_SUITE_P(
                     BadOption{"ServerAsFile", {"--server", "file:///etc"}, "not 'file:///etc'"},
                     BadOption{"NegativeSpeed", {"--speed", "-1"}, "--speed needs a number from 0"},
                     BadOption{"SpeedWithUnit", {"--speed", "2x"}, "--speed needs a number"},
-                    BadOption{"UnknownOption", {"--fast"}, "unknown option '--fast'"}),
+                    BadOption{"UnknownOption", {"--fast"}, "unknown option '--fast'"},
+                    BadOption{"FractionalSeed", {"--seed", "1.5"}, "--seed needs a whole number"},
+                    BadOption{"SeedOverflow", {"--seed", "99999999999"}, "--seed needs a whole number (32-bit)"},
+                    BadOption{"EmptyGame", {"--game", ""}, "--game needs a game name"},
+                    BadOption{"MissingInput", {"--input"}, "--input needs a value"}),
     [](const testing::TestParamInfo<BadOption>& info) { return std::string(info.param.name); });
 
 TEST(RunnerOptionsTest, ReadsWholeFramesSecondsAndFolders) {
@@ -86,6 +90,14 @@ TEST(RunnerOptionsTest, ReadsWholeFramesSecondsAndFolders) {
     EXPECT_EQ(p.options.server, "http://127.0.0.1:8080");
     EXPECT_EQ(p.options.speed, 0);
     EXPECT_EQ(Parse({}).options.speed, 20);
+
+    p = Parse({"--seed", "-7", "--game", "Boutique", "--input", "session.json"});
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_TRUE(p.options.seeded);
+    EXPECT_EQ(p.options.seed, -7);
+    EXPECT_EQ(p.options.game, "Boutique");
+    EXPECT_EQ(p.options.input, "session.json");
+    EXPECT_FALSE(Parse({}).options.seeded);
 }
 
 // A data folder in a scratch folder; the runner is started there, as a user would.
@@ -154,6 +166,16 @@ TEST_F(RunnerRunTest, ManifestProblemsAreToldApart) {
         EXPECT_EQ(Run(), 2) << (c.manifest ? c.manifest : "none");
         EXPECT_NE(m_err.str().find(c.errorPart), std::string::npos) << m_err.str();
     }
+}
+
+TEST_F(RunnerRunTest, BadInputFileStopsBeforeTheFirstFrame) {
+    WriteApp(APP_JSON, SCENE);
+    test_support::WriteFile(m_folder / "session.json", R"([{"time": 1, "type": "tap", "finger": 0, "x": 1, "y": 1}])");
+    m_options.input = m_folder / "session.json";
+    EXPECT_EQ(Run(), 2);
+    EXPECT_NE(m_err.str().find("input file '" + m_options.input.string() + "': entry 0: 'type'"), std::string::npos)
+        << m_err.str();
+    EXPECT_EQ(m_out.str(), "");
 }
 
 TEST_F(RunnerRunTest, MissingDataFolderIsNamed) {

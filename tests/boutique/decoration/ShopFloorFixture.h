@@ -6,6 +6,7 @@
 // decorations built as the template builds them.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -152,12 +153,14 @@ protected:
     // A movable decoration as its template builds it: the picture object (touch surface, 2 x 2 units) with the
     // drag relay, the back picture, the outline (x from -1 to 1), the footprint marker at local y -0.5 with a
     // capsule 1 high (top 0, bottom -1), the three marker pictures; scale 1 at y 0, 0.1 less per unit up.
-    MovableDecoration* MakeDecoration(Vector3 local) {
+    // A derived decoration (T) gets its own parts from fill before it awakes; key names its outline.
+    template <class T = MovableDecoration>
+    T* MakeDecoration(Vector3 local, const std::string& key = DECO_KEY, const std::function<void(T*)>& fill = nullptr) {
         SceneObject* o = SceneObject::Create("Deco");
         o->SetActive(false);
         o->SetParent(scene->MovableDecorationPool->gameObject(), false);
         o->transform()->SetLocalPosition(local);
-        auto* d = o->AddComponent<MovableDecoration>();
+        auto* d = o->AddComponent<T>();
         SceneObject* picture = Child(o, "Sprite");
         d->Sprite = picture->AddComponent<SpriteRenderer>();
         picture->AddComponent<BoxCollider2D>()->size = Vector2(2, 2);
@@ -168,7 +171,7 @@ protected:
         d->Collider2D->SetEnabled(false); // its path only gives the edges here; the picture takes the touches
         auto* points = o->AddComponent<Collider2DPoints>();
         points->PolygonCollider2D = d->Collider2D;
-        points->PointsKeyValueList = {DECO_KEY + "|-1,0#1,0#1,2#-1,2"};
+        points->PointsKeyValueList = {key + "|-1,0#1,0#1,2#-1,2"};
         d->Collider2DPoints = points;
         SceneObject* marker = Child(o, "Indication", Vector3(0, -0.5f, 0));
         d->Indication = marker->transform();
@@ -182,6 +185,7 @@ protected:
         d->StandardScale = 1;
         d->PerPosYScaleChange = 0.1f;
         d->ReachBoundaryContentMoveSpeed = 5;
+        if (fill) fill(d);
         o->SetActive(true);
         return d;
     }
