@@ -339,7 +339,8 @@ void StoryGuest::LoadDress(const std::string& path, std::size_t j, std::uint64_t
                 if (!guest || generation != guest->m_outfitGeneration) return;
                 auto data = std::dynamic_pointer_cast<DynamicAssetData>(loaded);
                 if (DynamicAsset* holder = guest->dressDynamicAssets[j].Get(); holder && data) {
-                    holder->SetDynamicAssetData(data);
+                    // Named before the picture loads, so that the load finds the sprite it shows.
+                    holder->assetData = data;
                     if (!data->sprites.empty() && data->sprites.front()) holder->SetSpriteName(data->sprites.front()->name);
                     holder->LoadTexture(true);
                 }
