@@ -7,6 +7,8 @@
 #include "boutique/decoration/DragScrollRect.h"
 #include "boutique/decoration/InteractionCollider2D.h"
 #include "boutique/decoration/MovableDecoration.h"
+#include "boutique/dress/P003Scene.h"
+#include "boutique/story/StoryGuest.h"
 #include "boutique/scene/P001Scene.h"
 #include "boutique/model/DecorationData.h"
 #include "boutique/model/GameDataManager.h"
@@ -38,6 +40,8 @@ void AddBoutiqueClasses(engine::lua::ClassList& classes) {
     classes.Add<NormalGuest>("NormalGuest");
     // Skeleton dressing
     classes.Add<SkeletonClothRender>("SkeletonClothRender");
+    // The story guest and the dress-up scene
+    classes.Add<StoryGuest>("StoryGuest").Add<P003Scene>("P003Scene");
     // coins
     classes.Add<Coin>("Coin").Add<CoinTab>("CoinTab").Add<Mannequin>("Mannequin");
 }
@@ -59,6 +63,9 @@ void RegisterBoutiqueTypes() {
         engine::ComponentRegistry::Register<SkeletonAttachmentChange>("SkeletonAttachmentChange");
         engine::ComponentRegistry::Register<SkeletonAttachmentChange2>("SkeletonAttachmentChange2");
         engine::ComponentRegistry::Register<SkeletonClothRender>("SkeletonClothRender");
+        // The story guest and the dress-up scene
+        engine::ComponentRegistry::Register<StoryGuest>("StoryGuest");
+        engine::ComponentRegistry::Register<P003Scene>("P003Scene");
         // coins
         engine::ComponentRegistry::Register<Coin>("Coin");
         engine::ComponentRegistry::Register<CoinTab>("CoinTab");

@@ -8,6 +8,7 @@
 #include "boutique/decoration/DecorationTool.h"
 #include "boutique/decoration/LoadFailure.h"
 #include "boutique/decoration/MovableDecoration.h"
+#include "boutique/story/StoryGuest.h"
 #include "boutique/shopfloor/NormalGuest.h"
 #include "boutique/shopfloor/NormalGuestData.h"
 #include "boutique/model/GameDataManager.h"
@@ -233,6 +234,7 @@ void P001Scene::Bind(engine::lua::ClassBuilder<P001Scene>& c) {
     c.Field("Ground", &P::Ground);
     c.Field("Wall", &P::Wall);
     c.Field("MovableDecorationPool", &P::MovableDecorationPool);
+    c.Field("StoryGuest", &P::StoryGuest);
     c.Field("DecorationTool", &P::DecorationTool);
     c.Field("NormalGuestPrefabPath", &P::NormalGuestPrefabPath);
     c.Field("AfterLoadedSceneCreateNormalGuestWaitTime", &P::AfterLoadedSceneCreateNormalGuestWaitTime);

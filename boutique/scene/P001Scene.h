@@ -24,6 +24,7 @@ class DecorationTool;
 class Mannequin;
 class MovableDecoration;
 class MovableDecorationData;
+class StoryGuest;
 class NormalGuest;
 class NormalGuestData;
 
@@ -70,6 +71,7 @@ public:
     engine::Ref<Decoration> Ground;
     engine::Ref<Decoration> Wall;
     engine::Ref<engine::Transform> MovableDecorationPool;
+    engine::Ref<::StoryGuest> StoryGuest;
     engine::Ref<::DecorationTool> DecorationTool;
     std::vector<std::string> NormalGuestPrefabPath;
     float AfterLoadedSceneCreateNormalGuestWaitTime = 0;
@@ -119,6 +121,7 @@ public:
         v("Ground", Ground);
         v("Wall", Wall);
         v("MovableDecorationPool", MovableDecorationPool);
+        v("StoryGuest", StoryGuest);
         v("NormalGuestPrefabPath", NormalGuestPrefabPath);
         v("AfterLoadedSceneCreateNormalGuestWaitTime", AfterLoadedSceneCreateNormalGuestWaitTime);
         v("CreateNormalGuestInterval", CreateNormalGuestInterval);
