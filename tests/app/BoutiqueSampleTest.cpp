@@ -296,7 +296,7 @@ TEST_F(BoutiqueSampleTest, ANewDecorationOnATakenPlaceKeepsTheToolUntilMovedAndT
     ASSERT_EQ(tool->Target.Get(), red);
     Tap(tool->DeleteBtn->transform()->position());
     Frames(1);
-    EXPECT_EQ(scene->MovableDecorationDic.Count(), 1u);
+    EXPECT_EQ(Placed().size(), 1u);
     TapObject("ConfirmDecorateBtn");
     EXPECT_EQ(PlayerPrefs::GetString(MOVABLE_KEY, ""), green->MovableDecorationData->Pref);
 }

@@ -84,7 +84,8 @@ TEST_F(NormalGuestSaleTest, SaleTakesOneSuitSavesTheCoinsAndDropsThemInTheLowerL
         EXPECT_GE(at.x, left - 1e-4);
         EXPECT_LE(at.x, left + COIN_AREA_SIZE.x / 2 + 1e-4);
         EXPECT_GE(at.y, bottom - 1e-4);
-        EXPECT_LE(at.y, bottom + COIN_AREA_SIZE.y / 2 + 1e-4);
+        // a resting coin bobs up to 0.2 above the point it was dropped at
+        EXPECT_LE(at.y, bottom + COIN_AREA_SIZE.y / 2 + CoinTab::BREATH_HEIGHT + 1e-4);
     }
 }
 
