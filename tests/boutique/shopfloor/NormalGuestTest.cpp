@@ -142,6 +142,7 @@ TEST_F(NormalGuestTest, RightSideCustomerLeavesRightAndIsDisposedAtItsStartX) {
     ASSERT_EQ(guest->WalkDirectionType, NormalGuest::EWalkDirectionType::Right);
     Ref<NormalGuest> ref(guest);
     const float startX = guest->WalkStartLocalPos.x;
+    const float walkSpeed = guest->WalkSpeed; // read before the customer is gone
     float lastX = -100;
     bool leaving = false;
     for (int i = 0; i < 2000 && ref; ++i) {
@@ -158,7 +159,7 @@ TEST_F(NormalGuestTest, RightSideCustomerLeavesRightAndIsDisposedAtItsStartX) {
     }
     EXPECT_TRUE(leaving);
     EXPECT_FALSE(ref);
-    EXPECT_GE(lastX, startX - guest->WalkSpeed);
+    EXPECT_GE(lastX, startX - walkSpeed);
     EXPECT_EQ(scene->NormalGuestDic.Count(), 0u);
 }
 
