@@ -5,6 +5,8 @@
 // what the floor shows, and its last frame, in which a mannequin's parts are found from its saved position.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
