@@ -1,151 +1,56 @@
-// The boutique played as a user plays it: runner processes over one persistent folder, the shipped sub-game
-// started alone with a fixed seed, the touches of sample/sessions/boutique-sale.json fed at their game time.
-// A customer buys (the sale's sound shows in the log), its coins drop at the mannequin, the session's tap on
-// the coin area credits them; the next run starts from what was saved. A run killed after a sale, before the
-// tap, leaves the coins lying for the next run. After every run the saved total plus the coins lying equals
-// the suits sold (the sample's outfits earn one coin each).
-#include <gtest/gtest.h>
-
-#include <cstdint>
-#include <cstdlib>
-#include <filesystem>
-#include <string>
-#include <vector>
-
-#include "boutique/model/MannequinData.h"
-#include "engine/assets/ImageCodec.h"
-#include "engine/storage/PreferencesStore.h"
-#include "tests/app/RunnerProcess.h"
-#include "tests/support/TestFiles.h"
+// The boutique's sale played as a user plays it (sample/sessions/boutique-sale.json, seed 1): a customer buys
+// (the sale's sound shows in the log), its coins drop at the mannequin, the session's tap on the coin area
+// credits them; the next run starts from what was saved and shows it before any touch: the suit labels, the
+// coin counter, the outfit and the coins still lying in the coin area's lower-left quarter. A run killed after
+// a sale, before the tap, leaves the coins lying for the next run. After every run the saved total plus the
+// coins lying equals what the suits sold earned (the sample's outfits earn one coin each).
+#include "tests/app/BoutiqueSession.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-using namespace std::chrono_literals;
-using runner_process::RunnerProcess;
+using namespace boutique_session;
 
-const fs::path SHIPPED = SAMPLE_DATA_DIR;
-const fs::path SESSION = fs::path(PROJECT_SAMPLE) / "sessions" / "boutique-sale.json";
+const std::string SESSION = "boutique-sale.json";
 const std::string SALE = "Boutique: sound Common:button";
-// The sample's settings name the game "Demo": its keys.
-const std::string TOTAL_KEY = "Demo:Coin";
-const std::string MANNEQUINS_KEY = "Demo-DecorationData-Mannequin";
 
-// Where the sold mannequin stands on the 1920 x 1080 screen (pixels from the top left) and the coin area's
-// lower-left quarter in which a sale drops its coins; the colours of the sample's coin and of its clothes.
-struct Box {
-    int left, top, right, bottom;
-};
-constexpr Box SOLD_MANNEQUIN{660, 80, 870, 520};
-constexpr Box COIN_QUARTER{820, 330, 950, 430};
-constexpr std::uint8_t COIN[3] = {250, 205, 40};
-constexpr std::uint8_t CLOTHES[3] = {230, 90, 150};
-
-int Pixels(const fs::path& capture, Box box, const std::uint8_t (&colour)[3]) {
-    engine::DecodedImage image;
-    std::string error;
-    if (!engine::ImageCodec::Decode(runner_process::Read(capture), image, &error)) {
-        ADD_FAILURE() << capture << ": " << error;
-        return 0;
-    }
-    int n = 0;
-    for (int y = box.top; y < box.bottom && y < image.height; ++y)
-        for (int x = box.left; x < box.right && x < image.width; ++x) {
-            const std::uint8_t* p = &image.rgba[(static_cast<std::size_t>(y) * image.width + x) * 4];
-            bool same = true;
-            for (int c = 0; c < 3; ++c) same = same && std::abs(p[c] - colour[c]) <= 12;
-            n += same;
-        }
-    return n;
-}
-
-struct Saved {
-    int total = 0;
-    int lying = 0; // coins the mannequin records still hold
-    int sold = 0;  // suits gone from the first run's full mannequins
-    std::vector<int> suits;
-};
-
-class BoutiqueSessionTest : public ::testing::Test {
+class BoutiqueSessionTest : public BoutiqueSession {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(fs::is_directory(SHIPPED / "AssetBundle" / "boutique")) << "the sample is not packed";
-        ASSERT_TRUE(fs::is_regular_file(SESSION));
+    // What the floor shows before any touch, as its script prints it: every saved label and the saved total.
+    static void ExpectShown(const std::string& output, const Saved& saved) {
+        for (const MannequinData& m : saved.mannequins) EXPECT_EQ(Count(output, LabelLine(m)), 1) << output;
+        EXPECT_EQ(Count(output, CounterLine(saved.total)), 1) << output;
     }
-
-    std::vector<std::string> Args(const std::string& seconds, bool withSession, const std::string& capture = "") const {
-        std::vector<std::string> args{"--data",    SHIPPED.string(), "--persistent", (folder / "persistent").string(),
-                                      "--cache",   (folder / "cache").string(),      "--game", "Boutique",
-                                      "--seed",    "1",              "--seconds",    seconds,  "--speed", "0"};
-        if (withSession) args.insert(args.end(), {"--input", SESSION.string()});
-        if (!capture.empty()) args.insert(args.end(), {"--capture", capture});
-        return args;
-    }
-    // One whole run, its last frame captured to name.png; answers what it printed.
-    std::string Run(const std::string& seconds, bool withSession, const std::string& name) {
-        RunnerProcess runner(Args(seconds, withSession, Capture(name).string()), folder / (name + ".txt"));
-        EXPECT_TRUE(runner.Started());
-        EXPECT_EQ(runner.Wait(120s), 0) << runner.Output();
-        return runner.Output();
-    }
-
-    Saved Read() const {
-        engine::PreferencesStore store;
-        Saved s;
-        if (!store.Open(folder / "persistent" / "prefs.sqlite")) {
-            ADD_FAILURE() << "no preferences file";
-            return s;
-        }
-        s.total = store.GetInt(TOTAL_KEY);
-        const std::string text = store.GetString(MANNEQUINS_KEY);
-        std::size_t from = 0;
-        while (from < text.size()) {
-            std::size_t end = text.find('#', from);
-            if (end == std::string::npos) end = text.size();
-            if (end > from) {
-                MannequinData record;
-                record.GetDataFromPref(text.substr(from, end - from));
-                s.lying += record.RemainedCoinCount;
-                s.sold += MannequinData::MaxSuitCount - record.RemainedSuitCount;
-                s.suits.push_back(record.RemainedSuitCount);
-            }
-            from = end + 1;
-        }
-        return s;
-    }
-
-    fs::path Capture(const std::string& name) const { return folder / (name + ".png"); }
-
-    static int Count(const std::string& text, const std::string& part) {
-        int n = 0;
-        for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-        return n;
-    }
-
-    test_support::TempFolder folder{"boutique-session"};
 };
 
 TEST_F(BoutiqueSessionTest, ASaleIsCreditedByTheTapAndTheNextRunShowsWhatWasSaved) {
-    const std::string first = Run("26", true, "run1");
+    ASSERT_TRUE(fs::is_regular_file(SESSIONS / SESSION));
+    const std::string first = Run("26", SESSION, "run1");
     ASSERT_GE(Count(first, SALE), 1) << first;
     Saved after1 = Read();
-    EXPECT_GE(after1.sold, 1);
+    const MannequinData* sold = after1.WithSuits(9);
+    ASSERT_NE(sold, nullptr) << "a mannequin sold one suit";
     EXPECT_GE(after1.total, 1) << "the tap on the coin area credits the coins";
-    EXPECT_EQ(after1.total + after1.lying, after1.sold);
+    EXPECT_EQ(after1.Lying(), 0);
+    EXPECT_EQ(after1.total + after1.Lying(), after1.Earned());
+    EXPECT_EQ(Pixels(Capture("run1"), OnScreen(sold->LocalPosition, COIN_QUARTER_WITH_BOB), COIN), 0)
+        << "the tap took the coins";
 
     // Before any touch and before the next customer has bought: what the first run saved.
-    const std::string second = Run("1", false, "run2");
+    const std::string second = Run("1", "", "run2");
     EXPECT_EQ(Count(second, SALE), 0);
     Saved after2 = Read();
     EXPECT_EQ(after2.total, after1.total);
-    EXPECT_EQ(after2.suits, after1.suits);
-    EXPECT_NE(std::find(after2.suits.begin(), after2.suits.end(), 9), after2.suits.end()) << "a mannequin shows 9/10";
-    EXPECT_EQ(after2.total + after2.lying, after2.sold);
+    EXPECT_EQ(after2.Suits(), after1.Suits());
+    EXPECT_EQ(after2.total + after2.Lying(), after2.Earned());
+    ExpectShown(second, after2);
+    EXPECT_EQ(Count(second, LabelLine(*sold)), 1) << "the sold mannequin shows 9/10";
+    EXPECT_GT(Pixels(Capture("run2"), OnScreen(sold->LocalPosition, CLOTHES_MIDDLE), CLOTHES), 0)
+        << "the outfit drawn from the save";
 }
 
 TEST_F(BoutiqueSessionTest, CoinsOfASaleCutByAKillLieInTheNextRunWhereTheTapCreditsThem) {
     {
-        RunnerProcess runner(Args("600", false), folder / "killed.txt");
+        RunnerProcess runner(Args("600", ""), folder / "killed.txt");
         ASSERT_TRUE(runner.Started());
         const auto deadline = std::chrono::steady_clock::now() + 120s;
         while (Count(runner.Output(), SALE) == 0 && std::chrono::steady_clock::now() < deadline)
@@ -155,19 +60,27 @@ TEST_F(BoutiqueSessionTest, CoinsOfASaleCutByAKillLieInTheNextRunWhereTheTapCred
     }
     Saved killed = Read();
     EXPECT_EQ(killed.total, 0) << "no tap came";
-    EXPECT_GE(killed.lying, 1) << "the sale was saved with its coins";
-    EXPECT_EQ(killed.total + killed.lying, killed.sold);
+    EXPECT_GE(killed.Lying(), 1) << "the sale was saved with its coins";
+    EXPECT_EQ(killed.total + killed.Lying(), killed.Earned());
+    const MannequinData* sold = killed.HoldingCoins();
+    ASSERT_NE(sold, nullptr);
+    EXPECT_EQ(sold->RemainedSuitCount, 9);
 
-    // Before any touch: the outfit drawn from the save.
-    Run("1", false, "lying");
-    EXPECT_GT(Pixels(Capture("lying"), SOLD_MANNEQUIN, CLOTHES), 0);
-    EXPECT_EQ(Read().lying, killed.lying);
+    // Before any touch: the label, the total, the outfit and the coins where the mannequin puts saved ones.
+    const std::string lying = Run("1", "", "lying");
+    ExpectShown(lying, killed);
+    EXPECT_EQ(Count(lying, LabelLine(*sold)), 1) << "the sold mannequin shows 9/10";
+    EXPECT_GT(Pixels(Capture("lying"), OnScreen(sold->LocalPosition, CLOTHES_MIDDLE), CLOTHES), 0);
+    EXPECT_GT(Pixels(Capture("lying"), OnScreen(sold->LocalPosition, COIN_QUARTER_WITH_BOB), COIN), 0);
+    EXPECT_EQ(Pixels(Capture("lying"), OnScreen(sold->LocalPosition, COIN_AREA_RIGHT_BEYOND_COINS), COIN), 0);
+    EXPECT_EQ(Read().Lying(), killed.Lying());
 
-    Run("26", true, "next");
-    EXPECT_EQ(Pixels(Capture("next"), COIN_QUARTER, COIN), 0) << "the tap took every coin";
+    Run("26", SESSION, "next");
+    EXPECT_EQ(Pixels(Capture("next"), OnScreen(sold->LocalPosition, COIN_QUARTER_WITH_BOB), COIN), 0)
+        << "the tap took every coin";
     Saved next = Read();
-    EXPECT_GE(next.total, killed.lying) << "the tap credits the coins left lying";
-    EXPECT_EQ(next.total + next.lying, next.sold);
+    EXPECT_GE(next.total, killed.Lying()) << "the tap credits the coins left lying";
+    EXPECT_EQ(next.total + next.Lying(), next.Earned());
 }
 
 } // namespace
