@@ -121,6 +121,25 @@ struct Saved {
     }
 };
 
+// The lines of output with any of parts, from "Boutique: " on, in order.
+inline std::vector<std::string> Lines(const std::string& output, const std::vector<std::string>& parts) {
+    std::vector<std::string> found;
+    std::size_t from = 0;
+    while (from < output.size()) {
+        std::size_t end = output.find('\n', from);
+        if (end == std::string::npos) end = output.size();
+        const std::string line = output.substr(from, end - from);
+        const std::size_t own = line.find("Boutique: ");
+        for (const std::string& part : parts)
+            if (own != std::string::npos && line.find(part, own) != std::string::npos) {
+                found.push_back(line.substr(own));
+                break;
+            }
+        from = end + 1;
+    }
+    return found;
+}
+
 class BoutiqueSession : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -173,24 +192,6 @@ protected:
         int n = 0;
         for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
         return n;
-    }
-    // The lines of output with any of parts, from "Boutique: " on, in order.
-    static std::vector<std::string> Lines(const std::string& output, const std::vector<std::string>& parts) {
-        std::vector<std::string> found;
-        std::size_t from = 0;
-        while (from < output.size()) {
-            std::size_t end = output.find('\n', from);
-            if (end == std::string::npos) end = output.size();
-            const std::string line = output.substr(from, end - from);
-            const std::size_t own = line.find("Boutique: ");
-            for (const std::string& part : parts)
-                if (own != std::string::npos && line.find(part, own) != std::string::npos) {
-                    found.push_back(line.substr(own));
-                    break;
-                }
-            from = end + 1;
-        }
-        return found;
     }
     // The line the shop floor prints at its start of what a mannequin's suit label shows.
     static std::string LabelLine(const MannequinData& m) {

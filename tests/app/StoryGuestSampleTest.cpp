@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/app/BoutiqueSession.h"
 #include "tests/app/RunnerProcess.h"
 #include "tests/support/TestFiles.h"
 
@@ -39,17 +40,7 @@ protected:
     }
     // The lines with "Boutique: the story guest" or the dress-up scene's, in order.
     static std::vector<std::string> StoryLines(const std::string& output) {
-        std::vector<std::string> lines;
-        std::size_t from = 0;
-        while (from < output.size()) {
-            std::size_t end = output.find('\n', from);
-            if (end == std::string::npos) end = output.size();
-            const std::string line = output.substr(from, end - from);
-            for (const char* mark : {"Boutique: the story guest", "Boutique: dress"})
-                if (line.find(mark) != std::string::npos) lines.push_back(line.substr(line.find("Boutique: ")));
-            from = end + 1;
-        }
-        return lines;
+        return boutique_session::Lines(output, {"Boutique: the story guest", "Boutique: dress"});
     }
 
     test_support::TempFolder folder{"story-guest-sample"};
