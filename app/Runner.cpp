@@ -26,6 +26,7 @@
 #include "packages/PackageBindings.h"
 #include "packages/PackageHooks.h"
 #include "packages/catalogue/SummaryModel.h"
+#include "packages/layout/Common.h"
 #include "shell/ShellBindings.h"
 #include "startup/StartupBindings.h"
 #include "startup/lua/LuaClassHook.h"
@@ -291,6 +292,13 @@ int RunApp(const RunnerOptions& options, std::ostream& out, std::ostream& err) {
     if (auto document = sceneDocument(manifest.launchScene); document && !engine::serial::ParseText(*document, &parseError)) {
         err << "error: launch scene '" << manifest.launchScene << "' does not parse: " << parseError << "\n";
         return 2;
+    }
+    if (!options.game.empty()) {
+        const fs::path shipped = Common::GetInitialFileFullName(Common::RESOURCES_MANIFEST_FILE_NAME, options.game);
+        if (!fs::is_regular_file(shipped)) {
+            err << "error: no shipped game '" << options.game << "' (" << shipped.string() << " not found)\n";
+            return 2;
+        }
     }
     if (options.seeded) engine::Random::InitState(options.seed);
     if (options.game.empty()) {

@@ -178,6 +178,14 @@ TEST_F(RunnerRunTest, BadInputFileStopsBeforeTheFirstFrame) {
     EXPECT_EQ(m_out.str(), "");
 }
 
+TEST_F(RunnerRunTest, AGameThatIsNotShippedStopsBeforeTheFirstFrame) {
+    WriteApp(APP_JSON, SCENE);
+    m_options.game = "NoSuch";
+    EXPECT_EQ(Run(), 2);
+    EXPECT_NE(m_err.str().find("error: no shipped game 'NoSuch' ("), std::string::npos) << m_err.str();
+    EXPECT_EQ(m_out.str().find("ran "), std::string::npos) << m_out.str();
+}
+
 TEST_F(RunnerRunTest, MissingDataFolderIsNamed) {
     m_options.dataFolder = m_folder / "nothing-here";
     EXPECT_EQ(Run(), 2);
