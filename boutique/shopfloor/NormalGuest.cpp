@@ -167,10 +167,7 @@ void NormalGuest::Arrive() {
 void NormalGuest::Buy() {
     engine::Ref<NormalGuest> self(this);
     auto sequence = NewSequence();
-    sequence->AppendCallback([self] {
-        if (NormalGuest* g = self.Get()) g->Play(CHOOSE, false);
-    });
-    sequence->AppendInterval(DurationOf(CHOOSE));
+    AppendPlayOnce(*sequence, CHOOSE);
     sequence->AppendCallback([self] {
         NormalGuest* g = self.Get();
         if (!g) return;
@@ -219,36 +216,27 @@ void NormalGuest::ReceiveBag() {
             });
 }
 
-void NormalGuest::NoSale() {
+void NormalGuest::NoSale() { LeaveAfter(CHOOSE); }
+
+void NormalGuest::LookAround() { LeaveAfter(LOOK_AROUND); }
+
+// The first animation, the failure, then the walk out: no sale, or nothing to look at.
+void NormalGuest::LeaveAfter(const char* first) {
     engine::Ref<NormalGuest> self(this);
     auto sequence = NewSequence();
-    sequence->AppendCallback([self] {
-        if (NormalGuest* g = self.Get()) g->Play(CHOOSE, false);
-    });
-    sequence->AppendInterval(DurationOf(CHOOSE));
-    sequence->AppendCallback([self] {
-        if (NormalGuest* g = self.Get()) g->Play(FAIL, false);
-    });
-    sequence->AppendInterval(DurationOf(FAIL));
+    AppendPlayOnce(*sequence, first);
+    AppendPlayOnce(*sequence, FAIL);
     sequence->AppendCallback([self] {
         if (NormalGuest* g = self.Get()) g->StartWalkOut();
     });
 }
 
-void NormalGuest::LookAround() {
+void NormalGuest::AppendPlayOnce(engine::Sequence& sequence, const char* animation) {
     engine::Ref<NormalGuest> self(this);
-    auto sequence = NewSequence();
-    sequence->AppendCallback([self] {
-        if (NormalGuest* g = self.Get()) g->Play(LOOK_AROUND, false);
+    sequence.AppendCallback([self, animation] {
+        if (NormalGuest* g = self.Get()) g->Play(animation, false);
     });
-    sequence->AppendInterval(DurationOf(LOOK_AROUND));
-    sequence->AppendCallback([self] {
-        if (NormalGuest* g = self.Get()) g->Play(FAIL, false);
-    });
-    sequence->AppendInterval(DurationOf(FAIL));
-    sequence->AppendCallback([self] {
-        if (NormalGuest* g = self.Get()) g->StartWalkOut();
-    });
+    sequence.AppendInterval(DurationOf(animation));
 }
 
 void NormalGuest::StartWalkOut() { StartRoutine(WalkOut()); }

@@ -96,4 +96,7 @@ private:
     void StartWalkOut();
     // A timed sequence that ends with this customer's object.
     std::shared_ptr<engine::Sequence> NewSequence();
+    void LeaveAfter(const char* first);
+    // Plays the animation once and waits its length.
+    void AppendPlayOnce(engine::Sequence& sequence, const char* animation);
 };
