@@ -37,7 +37,10 @@ TEST_F(OmbreltScriptTest, ScriptsTrackEventsReadPlayTimeAndReplaceTheBackgroundE
         assert(Replaced == 1, "the handlers replace the background event")
         assert(q.mainappPlaytime == 0)
     )");
-    ASSERT_TRUE(StepUntil([&] { return EventsNamed("ads").size() == 1; }));
+    ASSERT_TRUE(StepUntil([&] {
+        return EventsNamed("levelStart").size() == 1 && EventsNamed("levelEnd").size() == 1 &&
+               EventsNamed("ads").size() == 1;
+    }));
     Settle();
     const auto starts = EventsNamed("levelStart");
     ASSERT_EQ(starts.size(), 1u);

@@ -76,9 +76,13 @@ protected:
     bool WaitForTrackPosts(std::size_t count) {
         return StepUntil([&] { return TrackPosts().size() >= count; });
     }
-    // Frames until every post under way is answered.
+    // Frames until every post under way is answered (a slow machine can take far longer than a few frames), then
+    // a few more so that a post a frame starts late is caught too.
     void Settle() {
-        for (int i = 0; i < 30; ++i) Frame();
+        for (int round = 0; round < 3; ++round) {
+            StepUntil([] { return engine::WebRequestDriver::Instance().ActiveCount() == 0; });
+            for (int i = 0; i < 10; ++i) Frame();
+        }
     }
 
     static void ExpectSignedTwo(const testserver::RecordedRequest& r) {
