@@ -1,12 +1,8 @@
 #include "analytics/kxstat/KXStatLog.h"
 
-#include <algorithm>
-
-#include "analytics/ResendHold.h"
-#include "engine/net/Network.h"
+#include "analytics/StoredPosts.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/RunState.h"
-#include "engine/runtime/Time.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/serial/FieldSerializer.h"
@@ -16,32 +12,15 @@ namespace TAVROSTAT {
 
 namespace {
 
-struct LogState {
-    bool IsInit = false;
+struct LogState : StoredPosts<KXStatFailedMsgEntity> {
     bool IsStartResend = true;
-    bool NeedToSave = false;
-    float UpdateTime = 0;
     std::optional<KXStatFailedMsg> jsonList;
-    KXStatLog::ResendCallback Resend;
-
-    std::vector<KXStatFailedMsgEntity> inFlight; // handed to the resend callback, not yet settled
-    std::uint64_t nextId = 1;
-    std::uint64_t round = 0; // resend rounds handed out so far
-    ResendHold hold;
 };
 
 LogState& State() { return engine::RunState<LogState>(); }
 
 void Stamp(KXStatFailedMsgEntity& entity) {
-    if (entity.id == 0) entity.id = State().nextId++;
-}
-
-bool TakeInFlight(std::uint64_t id) {
-    auto& list = State().inFlight;
-    auto it = std::find_if(list.begin(), list.end(), [&](const KXStatFailedMsgEntity& e) { return e.id == id; });
-    if (it == list.end()) return false;
-    list.erase(it);
-    return true;
+    if (entity.id == 0) entity.id = State().NewId();
 }
 
 } // namespace
@@ -98,13 +77,13 @@ void KXStatLog::Save() {
 
 void KXStatLog::ResendSucceeded(const KXStatFailedMsgEntity& entity) {
     LogState& s = State();
-    if (TakeInFlight(entity.id)) s.NeedToSave = true;
+    if (s.TakeInFlight(entity.id)) s.NeedToSave = true;
     s.hold.Delivered();
 }
 
 void KXStatLog::ResendFailed(const KXStatFailedMsgEntity& entity) {
     LogState& s = State();
-    TakeInFlight(entity.id);
+    s.TakeInFlight(entity.id);
     s.hold.Fail(entity.round);
     KXStatFailedMsgEntity again = entity;
     again.round = 0;
@@ -114,29 +93,13 @@ void KXStatLog::ResendFailed(const KXStatFailedMsgEntity& entity) {
 void KXStatLog::Update() {
     LogState& s = State();
     const bool stored = s.jsonList && !s.jsonList->list.empty();
-    const bool reachable = engine::Network::Reachability() != engine::NetworkReachability::NotReachable;
-    if (stored && reachable && s.IsStartResend && s.Resend && s.hold.Ready()) {
-        auto& list = s.jsonList->list;
-        const int n = std::min<int>(SendNumPer, static_cast<int>(list.size()));
-        const std::uint64_t round = ++s.round;
-        std::vector<KXStatFailedMsgEntity> batch(list.begin(), list.begin() + n);
-        list.erase(list.begin(), list.begin() + n);
-        for (KXStatFailedMsgEntity& e : batch) {
-            e.round = round;
-            s.inFlight.push_back(e);
-        }
-        ResendCallback resend = s.Resend; // a callback may end the store
-        for (const KXStatFailedMsgEntity& e : batch) resend(e);
+    if (stored && s.IsStartResend && s.MayResend()) {
+        const int n = s.HandOut(s.jsonList->list, SendNumPer);
         engine::Log::Info("KXStatLog resend: " + std::to_string(n));
         Save();
         return;
     }
-    if (!s.NeedToSave) return;
-    s.UpdateTime += engine::Time::unscaledDeltaTime();
-    if (s.UpdateTime >= SaveTimeGap) {
-        s.UpdateTime = 0;
-        Save();
-    }
+    if (s.SaveDue(SaveTimeGap)) Save();
 }
 
 void KXStatLog::OnApplicationPause(bool paused) {
@@ -144,14 +107,7 @@ void KXStatLog::OnApplicationPause(bool paused) {
 }
 
 void KXStatLog::OnDestroy() {
-    LogState& s = State();
-    if (!s.IsInit) return;
-    Save();
-    s.IsInit = false;
-    s.UpdateTime = 0;
-    s.jsonList.reset();
-    s.inFlight.clear();
-    s.Resend = nullptr;
+    State().End(Save, [] { State().jsonList.reset(); });
 }
 
 } // namespace TAVROSTAT

@@ -1,13 +1,10 @@
 #include "analytics/ombrelt/QVBrokenNetworkLog.h"
 
-#include <algorithm>
 #include <deque>
 
-#include "analytics/ResendHold.h"
-#include "engine/net/Network.h"
+#include "analytics/StoredPosts.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/RunState.h"
-#include "engine/runtime/Time.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/serial/Json.h"
@@ -19,23 +16,15 @@ namespace {
 
 using Entry = QVBrokenNetworkLog::Entry;
 
-struct QueueState {
-    bool IsInit = false;
-    bool NeedToSave = false;
-    float UpdateTime = 0;
+struct QueueState : StoredPosts<Entry> {
     std::deque<Entry> queue;
-    std::vector<Entry> inFlight;
-    QVBrokenNetworkLog::ResendCallback Resend;
-    std::uint64_t nextId = 1;
-    std::uint64_t round = 0;
-    ResendHold hold;
 };
 
 QueueState& State() { return engine::RunState<QueueState>(); }
 
 Entry MakeEntry(std::string body) {
     Entry e;
-    e.id = State().nextId++;
+    e.id = State().NewId();
     e.body = std::move(body);
     return e;
 }
@@ -121,9 +110,7 @@ void QVBrokenNetworkLog::AddFailedPost(const std::string& body, long responseCod
 
 void QVBrokenNetworkLog::Settle(const Entry& entry, Outcome outcome) {
     QueueState& s = State();
-    auto it = std::find_if(s.inFlight.begin(), s.inFlight.end(), [&](const Entry& e) { return e.id == entry.id; });
-    if (it == s.inFlight.end()) return; // the queue was ended meanwhile
-    s.inFlight.erase(it);
+    if (!s.TakeInFlight(entry.id)) return; // the queue was ended meanwhile
     s.NeedToSave = true;
     if (outcome == Outcome::Delivered) s.hold.Delivered();
     if (outcome != Outcome::Failed) return;
@@ -147,29 +134,12 @@ void QVBrokenNetworkLog::Save() {
 
 void QVBrokenNetworkLog::Update() {
     QueueState& s = State();
-    const bool reachable = engine::Network::Reachability() != engine::NetworkReachability::NotReachable;
-    if (!s.queue.empty() && reachable && s.Resend && s.hold.Ready()) {
-        const int n = std::min<int>(SendNumPer, static_cast<int>(s.queue.size()));
-        const std::uint64_t round = ++s.round;
-        std::vector<Entry> batch;
-        for (int i = 0; i < n; ++i) {
-            Entry e = std::move(s.queue.front());
-            s.queue.pop_front();
-            e.round = round;
-            s.inFlight.push_back(e);
-            batch.push_back(std::move(e));
-        }
-        ResendCallback resend = s.Resend; // a callback may end the queue
-        for (const Entry& e : batch) resend(e);
+    if (!s.queue.empty() && s.MayResend()) {
+        s.HandOut(s.queue, SendNumPer);
         Save();
         return;
     }
-    if (!s.NeedToSave) return;
-    s.UpdateTime += engine::Time::unscaledDeltaTime();
-    if (s.UpdateTime >= SaveTimeGap) {
-        s.UpdateTime = 0;
-        Save();
-    }
+    if (s.SaveDue(SaveTimeGap)) Save();
 }
 
 void QVBrokenNetworkLog::OnApplicationPause(bool paused) {
@@ -177,14 +147,7 @@ void QVBrokenNetworkLog::OnApplicationPause(bool paused) {
 }
 
 void QVBrokenNetworkLog::OnDestroy() {
-    QueueState& s = State();
-    if (!s.IsInit) return;
-    Save();
-    s.IsInit = false;
-    s.UpdateTime = 0;
-    s.queue.clear();
-    s.inFlight.clear();
-    s.Resend = nullptr;
+    State().End(Save, [] { State().queue.clear(); });
 }
 
 } // namespace TAVRO
