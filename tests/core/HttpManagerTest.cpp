@@ -1,7 +1,4 @@
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -27,11 +24,13 @@
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/SceneObject.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/Loopback.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using engine::Log;
+using test_support::UnusedPort;
 using Verdict = IHttpResponser::HttpResponseResult;
 
 // A local server that records every request and answers each path as told, one worker per request.
@@ -175,18 +174,6 @@ public:
         return failed;
     }
 };
-
-int UnusedPort() {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    close(fd);
-    return ntohs(address.sin_port);
-}
 
 void ResetQueue() {
     HttpManager::HTTPHeader.reset();

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -20,11 +19,13 @@
 #include "core/net/ProtoSocket.h"
 #include "engine/runtime/Log.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/Loopback.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using Bytes = std::vector<std::uint8_t>;
+using test_support::UnusedPort;
 
 // What the server does with each connection it accepts.
 enum class Mode {
@@ -37,15 +38,7 @@ enum class Mode {
 class LoopbackServer {
 public:
     explicit LoopbackServer(Mode mode) : m_mode(mode) {
-        m_listener = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        listen(m_listener, 8);
-        socklen_t length = sizeof address;
-        getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length);
-        m_port = ntohs(address.sin_port);
+        m_listener = test_support::ListenOnLoopback(8, m_port);
         m_acceptor = std::thread([this] { Accept(); });
     }
     ~LoopbackServer() {
@@ -108,18 +101,6 @@ private:
     std::vector<std::thread> m_workers;
     std::thread m_acceptor;
 };
-
-int UnusedPort() {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    close(fd);
-    return ntohs(address.sin_port);
-}
 
 Bytes Payload(std::size_t size) {
     Bytes bytes(size);

@@ -1,7 +1,6 @@
 #include "NetTestSupport.h"
 
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -9,6 +8,7 @@
 
 #include "engine/net/WebRequestDriver.h"
 #include "engine/runtime/Log.h"
+#include "tests/support/Loopback.h"
 
 namespace nettest {
 namespace {
@@ -90,15 +90,7 @@ Fetched Fetch(const std::shared_ptr<engine::HttpClientRequest>& request, std::si
 }
 
 StallingServer::StallingServer(std::string answer) : m_answer(std::move(answer)) {
-    m_listener = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    listen(m_listener, 4);
-    socklen_t length = sizeof address;
-    getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length);
-    m_port = ntohs(address.sin_port);
+    m_listener = test_support::ListenOnLoopback(4, m_port);
     m_thread = std::thread([this] {
         int connection = accept(m_listener, nullptr, nullptr);
         if (connection < 0) return;
@@ -129,18 +121,6 @@ void StallingServer::Release() {
         m_release = true;
     }
     m_released.notify_all();
-}
-
-int UnusedPort() {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    close(fd);
-    return ntohs(address.sin_port);
 }
 
 std::string RandomBytes(std::size_t size, std::uint32_t seed) {

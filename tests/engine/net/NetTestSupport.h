@@ -12,6 +12,7 @@
 
 #include "engine/net/HttpClientRequest.h"
 #include "engine/net/WebRequest.h"
+#include "tests/support/Loopback.h"
 
 namespace nettest {
 
@@ -77,7 +78,7 @@ private:
 };
 
 // A TCP port on 127.0.0.1 that nothing listens on (bound, then closed).
-int UnusedPort();
+using test_support::UnusedPort;
 
 std::string RandomBytes(std::size_t size, std::uint32_t seed = 1);
 

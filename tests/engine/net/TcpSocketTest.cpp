@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -8,6 +7,7 @@
 
 #include "NetTestSupport.h"
 #include "engine/net/TcpSocket.h"
+#include "tests/support/Loopback.h"
 
 namespace {
 
@@ -19,15 +19,7 @@ using engine::TcpSocket;
 class EchoServer {
 public:
     EchoServer() {
-        m_listener = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        listen(m_listener, 8);
-        socklen_t length = sizeof address;
-        getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length);
-        m_port = ntohs(address.sin_port);
+        m_listener = test_support::ListenOnLoopback(8, m_port);
         m_thread = std::thread([this] { Run(); });
     }
     ~EchoServer() {
