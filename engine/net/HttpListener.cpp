@@ -1,10 +1,8 @@
 #include "engine/net/HttpListener.h"
 
-#include <httplib.h>
-
 #include <algorithm>
-#include <atomic>
 
+#include "engine/net/HttplibServerSetup.h"
 #include "engine/runtime/Log.h"
 
 namespace engine {
@@ -62,28 +60,10 @@ bool HttpListener::Start() {
     m_queueUnhandled = queueUnhandled;
 
     auto server = std::make_unique<httplib::Server>();
-    std::size_t threads = std::max<std::size_t>(1, workerThreads);
-    server->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-    if (keepAliveSeconds > 0) {
-        server->set_keep_alive_timeout(keepAliveSeconds);
-    } else {
-        // One request per connection; httplib's wait for a connection's first request is this same time-out.
-        server->set_keep_alive_max_count(1);
-        server->set_keep_alive_timeout(FIRST_REQUEST_WAIT_SECONDS);
-    }
+    ConfigureHttplibServer(*server, std::max<std::size_t>(1, workerThreads), keepAliveSeconds,
+                           FIRST_REQUEST_WAIT_SECONDS);
     server->set_payload_max_length(maxBodyBytes);
-    // httplib's default adds SO_REUSEPORT, which would let a second listener share the port unnoticed.
-    server->set_socket_options([](socket_t sock) {
-        int yes = 1;
-        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    });
-    auto serve = [this](const httplib::Request& in, httplib::Response& out) { Serve(in, out); };
-    server->Get(".*", serve);
-    server->Post(".*", serve);
-    server->Put(".*", serve);
-    server->Patch(".*", serve);
-    server->Delete(".*", serve);
-    server->Options(".*", serve);
+    ServeEveryMethod(*server, [this](const httplib::Request& in, httplib::Response& out) { Serve(in, out); });
 
     int bound = port;
     if (port == 0) {
@@ -99,14 +79,7 @@ bool HttpListener::Start() {
     m_boundPort = bound;
     m_server = std::move(server);
     m_listening = true;
-    httplib::Server* raw = m_server.get();
-    auto ended = std::make_shared<std::atomic<bool>>(false);
-    m_thread = std::thread([raw, ended] {
-        raw->listen_after_bind();
-        ended->store(true);
-    });
-    // httplib's stop() does nothing until its loop runs, so Start returns only once it does.
-    while (!raw->is_running() && !ended->load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    m_thread = RunBoundHttplibServer(*m_server);
     return true;
 }
 

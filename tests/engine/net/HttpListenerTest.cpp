@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <thread>
@@ -154,6 +157,55 @@ TEST_F(HttpListenerTest, BindsTheChosenAddressAndReportsABusyPort) {
     listener.bindAddress = "127.0.0.1";
     ASSERT_TRUE(listener.Start()) << "a stopped listener starts again";
     EXPECT_EQ(Client().Get("/")->body, "any");
+}
+
+// Two requests on one connection, the second written once the first is answered: how many answers come back
+// before the listener closes it.
+int AnswersOnOneConnection(int port) {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        close(fd);
+        return -1;
+    }
+    timeval wait{10, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    auto count = [](const std::string& text) {
+        int n = 0;
+        for (auto at = text.find("HTTP/1.1 200"); at != std::string::npos; at = text.find("HTTP/1.1 200", at + 1)) ++n;
+        return n;
+    };
+    const std::string request = "GET /a HTTP/1.1\r\nHost: x\r\n\r\n";
+    std::string answers;
+    char buffer[4096];
+    for (int sent = 1; sent <= 2; ++sent) {
+        if (send(fd, request.data(), request.size(), MSG_NOSIGNAL) <= 0) break;
+        ssize_t got = 1;
+        // Each answer ends with its two-byte body "ok".
+        while (!(count(answers) == sent && answers.ends_with("ok")) && (got = recv(fd, buffer, sizeof buffer, 0)) > 0)
+            answers.append(buffer, static_cast<std::size_t>(got));
+        if (got <= 0) break;
+    }
+    close(fd);
+    return count(answers);
+}
+
+TEST_F(HttpListenerTest, KeepAliveDecidesHowManyRequestsAConnectionCarries) {
+    struct Case {
+        int keepAliveSeconds;
+        int answers;
+    };
+    for (const Case& c : {Case{0, 1}, Case{5, 2}}) {
+        SCOPED_TRACE("keepAliveSeconds " + std::to_string(c.keepAliveSeconds));
+        listener.Stop();
+        listener.keepAliveSeconds = c.keepAliveSeconds;
+        listener.AddHandler("/", [](const HttpListenerRequest&, HttpListenerResponse& r) { r = HttpListenerResponse::Make(200, "ok"); });
+        ASSERT_TRUE(listener.Start());
+        EXPECT_EQ(AnswersOnOneConnection(listener.Port()), c.answers);
+    }
 }
 
 TEST_F(HttpListenerTest, MultipartFormBodiesArriveAsParts) {

@@ -3,17 +3,18 @@
 #include <httplib.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 
+#include "engine/net/HttplibServerSetup.h"
 #include "tools/testserver/lib/HttpTime.h"
 
 namespace testserver {
 namespace {
 
 constexpr std::size_t STREAM_CHUNK = 256 * 1024;
+constexpr int FIRST_REQUEST_WAIT_SECONDS = 5;
 constexpr const char* HOP_PREFIX = "/_hop/";
 
 std::string ContentTypeOf(const std::filesystem::path& file) {
@@ -176,27 +177,8 @@ bool TestServer::Start(int port) {
     } else {
         server = std::make_unique<httplib::Server>();
     }
-    std::size_t count = std::max<std::size_t>(2, threads);
-    server->new_task_queue = [count] { return new httplib::ThreadPool(count); };
-    if (keepAliveSeconds > 0) {
-        server->set_keep_alive_timeout(keepAliveSeconds);
-    } else {
-        // One request per connection; httplib waits this long for a connection's first request, too.
-        server->set_keep_alive_max_count(1);
-        server->set_keep_alive_timeout(5);
-    }
-    // httplib's default adds SO_REUSEPORT, which would let two servers share a port given explicitly.
-    server->set_socket_options([](socket_t sock) {
-        int yes = 1;
-        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    });
-    auto serve = [this](const httplib::Request& in, httplib::Response& out) { Serve(in, out); };
-    server->Get(".*", serve);
-    server->Post(".*", serve);
-    server->Put(".*", serve);
-    server->Patch(".*", serve);
-    server->Delete(".*", serve);
-    server->Options(".*", serve);
+    engine::ConfigureHttplibServer(*server, std::max<std::size_t>(2, threads), keepAliveSeconds, FIRST_REQUEST_WAIT_SECONDS);
+    engine::ServeEveryMethod(*server, [this](const httplib::Request& in, httplib::Response& out) { Serve(in, out); });
     int bound = port == 0 ? server->bind_to_any_port("127.0.0.1") : (server->bind_to_port("127.0.0.1", port) ? port : -1);
     if (bound <= 0) return false;
     {
@@ -207,14 +189,7 @@ bool TestServer::Start(int port) {
         m_maxLogged = std::max<std::size_t>(1, maxLoggedRequests);
     }
     m_server = std::move(server);
-    httplib::Server* raw = m_server.get();
-    auto ended = std::make_shared<std::atomic<bool>>(false);
-    m_thread = std::thread([raw, ended] {
-        raw->listen_after_bind();
-        ended->store(true);
-    });
-    // httplib's stop() is ignored until its loop runs, so Start returns only once it does.
-    while (!raw->is_running() && !ended->load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    m_thread = engine::RunBoundHttplibServer(*m_server);
     return true;
 }
 
