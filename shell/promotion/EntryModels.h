@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "shell/promotion/ResponseModel.h"
+
 namespace MoreGame {
 
 struct MoreGameEntryData {
@@ -44,17 +46,7 @@ struct MoreGameEntryDataRequestModel {
     }
 };
 
-struct MoreGameEntryDataResponseModel {
-    // 1 accepted, 0 entry switched off by the server; an answer without "act" keeps -1 and is asked again.
-    std::int32_t act = -1;
-    std::string msg;
-    MoreGameEntryDataList data;
-    template <class V>
-    void VisitFields(V& v) {
-        v("act", act);
-        v("msg", msg);
-        v("data", data);
-    }
-};
+// "act": 1 accepted, 0 entry switched off by the server; an answer without "act" keeps -1 and is asked again.
+using MoreGameEntryDataResponseModel = ResponseModel<MoreGameEntryDataList, -1>;
 
 } // namespace MoreGame

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/lua/BindFwd.h"
+#include "shell/promotion/ResponseModel.h"
 
 namespace MoreGame {
 
@@ -102,16 +103,6 @@ struct InterstitialImageModel {
     }
 };
 
-struct InterstitialResponseModel {
-    std::int32_t act = 0;
-    std::string msg;
-    InterstitialDataModel data;
-    template <class V>
-    void VisitFields(V& v) {
-        v("act", act);
-        v("msg", msg);
-        v("data", data);
-    }
-};
+using InterstitialResponseModel = ResponseModel<InterstitialDataModel>;
 
 } // namespace MoreGame

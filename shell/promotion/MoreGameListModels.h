@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "shell/promotion/ResponseModel.h"
+
 namespace MoreGame {
 
 struct MoreGameBaseItem {
@@ -68,16 +70,6 @@ struct MoreGameRequestModel {
     }
 };
 
-struct MoreGameResponseModel {
-    std::int32_t act = 0;
-    std::string msg;
-    MoreGameDataModel data;
-    template <class V>
-    void VisitFields(V& v) {
-        v("act", act);
-        v("msg", msg);
-        v("data", data);
-    }
-};
+using MoreGameResponseModel = ResponseModel<MoreGameDataModel>;
 
 } // namespace MoreGame

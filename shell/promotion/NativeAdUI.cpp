@@ -17,6 +17,7 @@
 #include "engine/ui/RectTransform.h"
 #include "packages/layout/Common.h"
 #include "shell/promotion/PromotionItemManager.h"
+#include "shell/promotion/WindowParts.h"
 #include "shell/promotion/PromotionPicture.h"
 
 namespace {
@@ -28,12 +29,6 @@ struct OverlayState {
 };
 
 OverlayState& State() { return engine::Runtime::Get().Service<OverlayState>(); }
-
-template <class T>
-engine::Ref<T> PartAt(engine::Transform* root, const char* path) {
-    engine::Transform* part = root->Find(path);
-    return engine::Ref<T>(part ? part->gameObject()->GetComponent<T>() : nullptr);
-}
 
 void OnTap(const engine::Ref<engine::Button>& button, NativeAdUI* overlay, void (NativeAdUI::*handler)()) {
     if (!button) return;
@@ -82,18 +77,18 @@ NativeAdUI* NativeAdUI::Create(engine::SceneObject* parent) {
 void NativeAdUI::Awake() {
     State().Instance = engine::Ref<NativeAdUI>(this);
     engine::Transform* root = transform();
-    _templateListItem = PartAt<PromotionGameItem>(root, "Top/Scroll View/Viewport/Content/ItemPrefab");
+    _templateListItem = WindowParts::At<PromotionGameItem>(root, "Top/Scroll View/Viewport/Content/ItemPrefab");
     _listRoot = engine::Ref<engine::Transform>(root->Find("Top/Scroll View/Viewport/Content"));
-    _btnClose = PartAt<engine::Button>(root, "Top/BtnClose");
-    _btnMore = PartAt<engine::Button>(root, "Top/BtnMore");
-    _btnNavigateToRandomGame = PartAt<engine::Button>(root, "Top/BtnNavigateToRandomGame");
+    _btnClose = WindowParts::At<engine::Button>(root, "Top/BtnClose");
+    _btnMore = WindowParts::At<engine::Button>(root, "Top/BtnMore");
+    _btnNavigateToRandomGame = WindowParts::At<engine::Button>(root, "Top/BtnNavigateToRandomGame");
     _bottom = engine::Ref<engine::Transform>(root->Find("Bottom"));
-    _textTitle = PartAt<engine::Text>(root, "Bottom/Ad/ImageTitle/TextTitle");
-    _btnInstall = PartAt<engine::Button>(root, "Bottom/Ad/BtnInstall");
-    _btnLargeInstall = PartAt<engine::Button>(root, "Bottom/Ad/BtnLargeInstall");
-    _textInstallButton = PartAt<engine::Text>(root, "Bottom/Ad/BtnInstall/Text");
-    _rawImage = PartAt<engine::RawImage>(root, "Bottom/Ad/ImageAd");
-    _textDesc = PartAt<engine::Text>(root, "Bottom/Ad/ImageDesc/TextDesc");
+    _textTitle = WindowParts::At<engine::Text>(root, "Bottom/Ad/ImageTitle/TextTitle");
+    _btnInstall = WindowParts::At<engine::Button>(root, "Bottom/Ad/BtnInstall");
+    _btnLargeInstall = WindowParts::At<engine::Button>(root, "Bottom/Ad/BtnLargeInstall");
+    _textInstallButton = WindowParts::At<engine::Text>(root, "Bottom/Ad/BtnInstall/Text");
+    _rawImage = WindowParts::At<engine::RawImage>(root, "Bottom/Ad/ImageAd");
+    _textDesc = WindowParts::At<engine::Text>(root, "Bottom/Ad/ImageDesc/TextDesc");
 
     OnTap(_btnClose, this, &NativeAdUI::OnClickClose);
     SetShown(_btnMore.Get(), true);
@@ -137,17 +132,7 @@ void NativeAdUI::AddOppoNativeAdDailyDisplayCount() {
     engine::PlayerPrefs::Save();
 }
 
-void NativeAdUI::DelayShow() {
-    engine::Button* close = _btnClose.Get();
-    if (!close) return;
-    close->gameObject()->SetActive(false);
-    engine::Ref<engine::Button> closeRef(close);
-    InvokeAfter(
-        [closeRef] {
-            if (closeRef) closeRef->gameObject()->SetActive(true);
-        },
-        CLOSE_DELAY_SECONDS);
-}
+void NativeAdUI::DelayShow() { WindowParts::ShowCloseLater(*this, _btnClose.Get(), CLOSE_DELAY_SECONDS); }
 
 void NativeAdUI::OnClickInstall() { ZNUtils::ReportNativeAdClick(_nativeAdId); }
 void NativeAdUI::OnClickLargeInstall() { ZNUtils::ReportNativeAdClick(_nativeAdId); }

@@ -8,6 +8,7 @@
 #include "engine/scene/Transform.h"
 #include "packages/layout/Common.h"
 #include "shell/promotion/PromotionItemManager.h"
+#include "shell/promotion/WindowParts.h"
 
 namespace {
 
@@ -16,12 +17,6 @@ struct WindowSlot {
 };
 
 WindowSlot& Slot() { return engine::Runtime::Get().Service<WindowSlot>(); }
-
-template <class T>
-engine::Ref<T> PartAt(engine::Transform* root, const char* path) {
-    engine::Transform* part = root->Find(path);
-    return engine::Ref<T>(part ? part->gameObject()->GetComponent<T>() : nullptr);
-}
 
 } // namespace
 
@@ -46,9 +41,9 @@ void PromotionGameUI::Open() {
 void PromotionGameUI::Awake() {
     Slot().Instance = engine::Ref<PromotionGameUI>(this);
     engine::Transform* root = transform();
-    _templateListItem = PartAt<PromotionGameItem>(root, "Scroll View/Viewport/Content/ItemPrefab");
+    _templateListItem = WindowParts::At<PromotionGameItem>(root, "Scroll View/Viewport/Content/ItemPrefab");
     _listRoot = engine::Ref<engine::Transform>(root->Find("Scroll View/Viewport/Content"));
-    _btnClose = PartAt<engine::Button>(root, "BtnClose");
+    _btnClose = WindowParts::At<engine::Button>(root, "BtnClose");
     if (engine::Button* close = _btnClose.Get()) {
         engine::Ref<PromotionGameUI> self(this);
         m_closeHandler = close->onClick.Add([self] {
@@ -62,17 +57,7 @@ void PromotionGameUI::Start() {
     DelayShowClose();
 }
 
-void PromotionGameUI::DelayShowClose() {
-    engine::Button* close = _btnClose.Get();
-    if (!close) return;
-    close->gameObject()->SetActive(false);
-    engine::Ref<engine::Button> closeRef(close);
-    InvokeAfter(
-        [closeRef] {
-            if (closeRef) closeRef->gameObject()->SetActive(true);
-        },
-        CLOSE_DELAY_SECONDS);
-}
+void PromotionGameUI::DelayShowClose() { WindowParts::ShowCloseLater(*this, _btnClose.Get(), CLOSE_DELAY_SECONDS); }
 
 engine::Routine PromotionGameUI::Fill() {
     PromotionItemManager* manager = PromotionItemManager::Get();

@@ -34,6 +34,25 @@ protected:
         t->onClick = note("click");
         return t;
     }
+    enum class Finger { Press, Move, Release };
+    struct FingerStep {
+        int finger;
+        Finger action;
+        Vector2 offset; // from the first finger's press point
+    };
+    // Each step on a frame of its own, at the box's centre plus the offset.
+    void Fingers(const std::vector<FingerStep>& steps) {
+        const Vector2 at = OnScreen(box);
+        for (const FingerStep& s : steps) {
+            if (s.action == Finger::Press)
+                InputSimulator::PressTouch(s.finger, at + s.offset);
+            else if (s.action == Finger::Move)
+                InputSimulator::MoveTouch(s.finger, at + s.offset);
+            else
+                InputSimulator::ReleaseTouch(s.finger, at + s.offset);
+            Frame();
+        }
+    }
     std::vector<std::string> Kinds(const std::string& kind) const {
         std::vector<std::string> out;
         for (const std::string& c : calls)
@@ -155,19 +174,12 @@ TEST_F(TouchEventTriggerTest, ASecondFingerIsIgnoredForItsWholeTouch) {
     MakeEventSystem();
     Watch(box);
     Frame();
-    const Vector2 at = OnScreen(box);
-    InputSimulator::PressTouch(0, at);
-    Frame();
-    InputSimulator::PressTouch(1, at + Vector2(20, 0));
-    Frame();
-    InputSimulator::MoveTouch(1, at + Vector2(60, 0));
-    Frame();
-    InputSimulator::ReleaseTouch(0, at);
-    Frame();
-    InputSimulator::MoveTouch(1, at + Vector2(90, 0));
-    Frame();
-    InputSimulator::ReleaseTouch(1, at + Vector2(20, 0));
-    Frame();
+    Fingers({{0, Finger::Press, {0, 0}},
+             {1, Finger::Press, {20, 0}},
+             {1, Finger::Move, {60, 0}},
+             {0, Finger::Release, {0, 0}},
+             {1, Finger::Move, {90, 0}},
+             {1, Finger::Release, {20, 0}}});
     EXPECT_EQ(calls, (std::vector<std::string>{"began:0", "ended:0", "click:0"}));
 }
 
@@ -175,15 +187,10 @@ TEST_F(TouchEventTriggerTest, OverlappingFingersAreTrackedWhenAllowed) {
     MakeEventSystem();
     Watch(box)->allowOverlapMultiFinger = true;
     Frame();
-    const Vector2 at = OnScreen(box);
-    InputSimulator::PressTouch(0, at);
-    Frame();
-    InputSimulator::PressTouch(1, at + Vector2(20, 0));
-    Frame();
-    InputSimulator::ReleaseTouch(1, at + Vector2(20, 0));
-    Frame();
-    InputSimulator::ReleaseTouch(0, at);
-    Frame();
+    Fingers({{0, Finger::Press, {0, 0}},
+             {1, Finger::Press, {20, 0}},
+             {1, Finger::Release, {20, 0}},
+             {0, Finger::Release, {0, 0}}});
     EXPECT_EQ(calls, (std::vector<std::string>{"began:0", "began:1", "ended:1", "click:1", "ended:0", "click:0"}));
 }
 

@@ -1,18 +1,18 @@
 #include "toolkit/screen/UiPageIndicator.h"
 
-#include <algorithm>
+#include <functional>
 #include <stdexcept>
 
 #include "engine/input/Input.h"
 #include "engine/lua/ClassBuilder.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/ui/PageDotRow.h"
 #include "toolkit/screen/IUiPage.h"
 #include "toolkit/screen/UiPageView.h"
 #include "toolkit/touch/EventTriggerListener.h"
 
 using engine::Image;
-using engine::Ref;
 using engine::SceneObject;
 using engine::Vector2;
 
@@ -32,36 +32,21 @@ void UiPageIndicator::Build(int count) {
     m_PageItemWidth = size.x * 100;
     m_PageItemHeight = size.y * 100;
     if (count < 1) return;
-    const float offset = (space + m_PageItemWidth) * static_cast<float>(count - 1) * 0.5f;
-    for (int i = 0; i < count; ++i) {
-        Image* item = dot(i);
-        const bool made = !item;
-        if (made) {
-            SceneObject* o = SceneObject::Create("PageItem");
-            o->AddComponent<engine::RectTransform>();
-            item = o->AddComponent<Image>();
-        }
-        const bool wired = std::any_of(m_wired.begin(), m_wired.end(), [item](const Ref<Image>& w) { return w == item; });
-        if (interactive && !wired) {
-            EventTriggerListener::Get(item->gameObject())->OnClick.Add(
+    engine::PageDotRow::Look look;
+    look.normal = defaultState;
+    look.selected = selectedState;
+    look.material = material;
+    look.size = Vector2(m_PageItemWidth, m_PageItemHeight);
+    look.step = m_PageItemWidth + space;
+    look.selectedIndex = m_prevPage;
+    look.keepWorldPosition = false;
+    std::function<void(Image&)> wire;
+    if (interactive)
+        wire = [this](Image& item) {
+            EventTriggerListener::Get(item.gameObject())->OnClick.Add(
                 [this](SceneObject* go, engine::PointerEventData& e) { OnPageItemClick(go, e); });
-            m_wired.emplace_back(item);
-        }
-        item->SetSprite(i == m_prevPage ? selectedState : defaultState);
-        if (material) item->SetMaterial(material);
-        auto* rect = item->GetComponent<engine::RectTransform>();
-        rect->SetSizeDelta(Vector2(m_PageItemWidth, m_PageItemHeight));
-        item->gameObject()->SetParent(gameObject(), false);
-        item->gameObject()->name = "PageItem";
-        item->transform()->SetLocalScale(engine::Vector3::one);
-        rect->SetAnchoredPosition(Vector2((m_PageItemWidth + space) * static_cast<float>(i) - offset, 0));
-        if (made) {
-            if (static_cast<std::size_t>(i) < children.size())
-                children[static_cast<std::size_t>(i)] = Ref<Image>(item); // the earlier dot is gone
-            else
-                children.emplace_back(item);
-        }
-    }
+        };
+    engine::PageDotRow::Build(*this, count, look, children, m_wired, wire);
 }
 
 void UiPageIndicator::ShowPage(int pageIndex) {

@@ -1,11 +1,9 @@
 #include "toolkit/screen/UiPageView.h"
 
-#include <cmath>
 #include <string>
 
 #include "engine/input/Input.h"
 #include "engine/lua/ClassBuilder.h"
-#include "engine/math/Mathf.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Time.h"
@@ -13,15 +11,10 @@
 #include "engine/scene/Transform.h"
 #include "engine/ui/EventListenersBind.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/PagedScrollSnap.h"
 
 using engine::PointerEventData;
 using engine::Vector2;
-
-namespace {
-constexpr float FLICK_PIXELS = 50;
-constexpr float FLICK_SECONDS = 0.2f;
-constexpr float GLIDE_DONE = 1;
-} // namespace
 
 bool UiPageView::HasRaycastGraphic() const {
     auto* g = GetComponent<engine::Graphic>();
@@ -98,37 +91,15 @@ void UiPageView::OnEndDrag(PointerEventData& eventData) {
     if (!HasRaycastGraphic() || eventData.button != PointerEventData::InputButton::Left || !m_drag) return;
     m_drag = false;
     ScrollRect::OnEndDrag(eventData);
-    const int axis = horizontal ? 0 : 1;
-    const float moved = eventData.position[axis] - eventData.pressPosition[axis];
-    const float elapsed = engine::Time::realtimeSinceStartup() - m_dragTime;
-    if (std::fabs(moved) > FLICK_PIXELS && elapsed < FLICK_SECONDS) {
-        if (horizontal) {
-            if (moved >= 0.5f)
-                PrevPage();
-            else if (moved <= -0.5f)
-                NextPage();
-        } else if (vertical) {
-            if (moved >= 0.5f)
-                NextPage();
-            else if (moved <= -0.5f)
-                PrevPage();
-        }
-        return;
-    }
-    const float shift = (content ? content->anchoredPosition()[axis] : 0) - m_contentPos[axis];
-    engine::RectTransform* view = viewRect();
-    const float half = view ? view->sizeDelta()[axis] * 0.5f : 0;
-    if (horizontal) {
-        if (shift > half)
-            PrevPage();
-        else if (shift < -half)
-            NextPage();
-    } else {
-        if (shift > half)
-            NextPage();
-        else if (shift < -half)
-            PrevPage();
-    }
+    const engine::PagedScrollSnap::Release release =
+        engine::PagedScrollSnap::Measure(*this, eventData, m_dragTime, m_contentPos);
+    // Without a scroll axis a flick turns nothing, while a slower drag counts as vertical.
+    if (!horizontal && !vertical && engine::PagedScrollSnap::IsFlick(release)) return;
+    const int step = engine::PagedScrollSnap::Step(release, horizontal);
+    if (step > 0)
+        NextPage();
+    else if (step < 0)
+        PrevPage();
     // A page that stays is glided back to by the late update.
 }
 
@@ -139,15 +110,10 @@ void UiPageView::LateUpdate() {
     }
     engine::RectTransform* c = content.Get();
     if (!_enableUpdate || !c || (!horizontal && !vertical)) return;
-    const int axis = horizontal ? 0 : 1;
-    Vector2 at = c->anchoredPosition();
-    if (std::fabs(at[axis] - m_end[axis]) > GLIDE_DONE) {
-        at[axis] = engine::Mathf::Lerp(at[axis], m_end[axis], pageDamp);
-        c->SetAnchoredPosition(at);
-        return;
-    }
-    at[axis] = m_end[axis];
-    c->SetAnchoredPosition(at);
+    const engine::PagedScrollSnap::Frame frame =
+        engine::PagedScrollSnap::Glide(c->anchoredPosition(), m_end, horizontal ? 0 : 1, pageDamp, false);
+    c->SetAnchoredPosition(frame.position);
+    if (!frame.arrived) return;
     _enableUpdate = false;
     onScrollOver.Invoke();
 }

@@ -1,6 +1,6 @@
 #include "shell/promotion/ui/PageIndicator.h"
 
-#include <algorithm>
+#include <functional>
 #include <stdexcept>
 
 #include "core/services/EventTriggerListener.h"
@@ -8,11 +8,11 @@
 #include "engine/lua/ClassBuilder.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/ui/PageDotRow.h"
 #include "shell/promotion/ui/IPage.h"
 #include "shell/promotion/ui/PageView.h"
 
 using engine::Image;
-using engine::Ref;
 using engine::SceneObject;
 using engine::Vector2;
 
@@ -38,36 +38,21 @@ void PageIndicator::Build(std::int32_t count) {
     m_PageItemWidth = DOT_SCALE * bounds.x;
     m_PageItemHeight = DOT_SCALE * bounds.y;
     if (count < 1) return;
-    const float step = m_PageItemWidth + SPACE_UNITS * space;
-    for (std::int32_t i = 0; i < count; ++i) {
-        Image* item = dot(i);
-        const bool made = !item;
-        if (made) {
-            SceneObject* o = SceneObject::Create("PageItem");
-            o->AddComponent<engine::RectTransform>();
-            item = o->AddComponent<Image>();
-        }
-        const bool wired = std::any_of(m_wired.begin(), m_wired.end(), [item](const Ref<Image>& w) { return w == item; });
-        if (interactive && !wired) {
-            TAVRO::MODULE::EventTriggerListener::Get(item->gameObject())
+    engine::PageDotRow::Look look;
+    look.normal = defaultState;
+    look.selected = selectedState;
+    look.material = material;
+    look.size = Vector2(m_PageItemWidth, m_PageItemHeight);
+    look.step = m_PageItemWidth + SPACE_UNITS * space;
+    look.selectedIndex = m_prevPage;
+    look.keepWorldPosition = true;
+    std::function<void(Image&)> wire;
+    if (interactive)
+        wire = [this](Image& item) {
+            TAVRO::MODULE::EventTriggerListener::Get(item.gameObject())
                 ->OnClick.Add([this](SceneObject* go, engine::PointerEventData& e) { OnPageItemClick(go, e); });
-            m_wired.emplace_back(item);
-        }
-        item->SetSprite(i == m_prevPage ? selectedState : defaultState);
-        if (material) item->SetMaterial(material);
-        auto* rect = item->GetComponent<engine::RectTransform>();
-        rect->SetSizeDelta(Vector2(m_PageItemWidth, m_PageItemHeight));
-        if (item->transform()->parent() != transform()) item->gameObject()->SetParent(gameObject(), true);
-        item->gameObject()->name = "PageItem";
-        item->transform()->SetLocalScale(engine::Vector3::one);
-        rect->SetAnchoredPosition(Vector2(step * (static_cast<float>(i) - static_cast<float>(count - 1) / 2), 0));
-        if (made) {
-            if (static_cast<std::size_t>(i) < children.size())
-                children[static_cast<std::size_t>(i)] = Ref<Image>(item); // the earlier dot is gone
-            else
-                children.emplace_back(item);
-        }
-    }
+        };
+    engine::PageDotRow::Build(*this, count, look, children, m_wired, wire);
 }
 
 void PageIndicator::ShowPage(std::int32_t page) {

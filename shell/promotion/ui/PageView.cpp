@@ -1,27 +1,19 @@
 #include "shell/promotion/ui/PageView.h"
 
-#include <cmath>
-
 #include "engine/input/Input.h"
 #include "engine/lua/ClassBuilder.h"
-#include "engine/math/Mathf.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Time.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/PagedScrollSnap.h"
 #include "shell/promotion/ui/PageIndicator.h"
 
 using engine::PointerEventData;
 using engine::Vector2;
 
 namespace MoreGame::UI {
-namespace {
-constexpr float FLICK_PIXELS = 50;
-constexpr float FLICK_SECONDS = 0.2f;
-constexpr float SNAP_DISTANCE = 1;
-} // namespace
-
 std::int32_t PageView::totalPage() const {
     engine::RectTransform* c = content.Get();
     return c && c->childCount() > 0 ? c->childCount() - 1 : 0;
@@ -99,37 +91,14 @@ void PageView::OnEndDrag(PointerEventData& eventData) {
     if (!HasRaycastGraphic() || eventData.button != PointerEventData::InputButton::Left || !m_drag) return;
     m_drag = false;
     ScrollRect::OnEndDrag(eventData);
-    const int axis = horizontal ? 0 : 1;
-    const float moved = eventData.position[axis] - eventData.pressPosition[axis];
-    const float elapsed = engine::Time::realtimeSinceStartup() - m_dragTime;
-    if (std::fabs(moved) > FLICK_PIXELS && elapsed < FLICK_SECONDS) {
-        if (horizontal) {
-            if (moved >= 0.5f)
-                PrevPage();
-            else if (moved <= -0.5f)
-                NextPage();
-        } else if (vertical) {
-            if (moved >= 0.5f)
-                NextPage();
-            else if (moved <= -0.5f)
-                PrevPage();
-        }
-        return;
-    }
-    const float travel = (content ? content->anchoredPosition()[axis] : 0) - m_contentPos[axis];
-    engine::RectTransform* view = viewRect();
-    const float half = view ? view->sizeDelta()[axis] * 0.5f : 0;
-    if (horizontal) {
-        if (travel > half)
-            PrevPage();
-        else if (travel < -half)
-            NextPage();
-    } else if (vertical) {
-        if (travel > half)
-            NextPage();
-        else if (travel < -half)
-            PrevPage();
-    }
+    const engine::PagedScrollSnap::Release release =
+        engine::PagedScrollSnap::Measure(*this, eventData, m_dragTime, m_contentPos);
+    if (!horizontal && !vertical) return;
+    const int step = engine::PagedScrollSnap::Step(release, horizontal);
+    if (step > 0)
+        NextPage();
+    else if (step < 0)
+        PrevPage();
     // A page that stays is glided back to by the late update.
 }
 
@@ -140,13 +109,10 @@ void PageView::LateUpdate() {
     }
     engine::RectTransform* c = content.Get();
     if (!_enableUpdate || !c || (!horizontal && !vertical)) return;
-    const int axis = horizontal ? 0 : 1;
-    const Vector2 at = c->anchoredPosition();
-    if (std::fabs(at[axis] - m_end[axis]) > SNAP_DISTANCE) {
-        c->SetAnchoredPosition(Vector2::Lerp(at, m_end, pageDamp));
-        return;
-    }
-    c->SetAnchoredPosition(m_end);
+    const engine::PagedScrollSnap::Frame frame =
+        engine::PagedScrollSnap::Glide(c->anchoredPosition(), m_end, horizontal ? 0 : 1, pageDamp, true);
+    c->SetAnchoredPosition(frame.position);
+    if (!frame.arrived) return;
     _enableUpdate = false;
     onScrollOver.Invoke();
 }

@@ -21,37 +21,25 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "shell/ShellBindings.h"
+#include "tests/shell/ShellTestSupport.h"
 #include "tests/support/LogCapture.h"
 
 namespace panel_test {
 
 using namespace engine;
 
-inline std::filesystem::path SampleResources() {
-    const char* root = std::getenv("PROJECT_SOURCE_DIR");
-    return std::filesystem::path(root && *root ? root : ".") / "sample" / "resources";
-}
-
-constexpr const char* BRIDGE = "zn.utils.KXLibraryAndroid";
-constexpr const char* CHANNEL = "com.tavro.jni.ChannelUtils";
+using shell_test::BRIDGE;
+using shell_test::CHANNEL;
+using shell_test::SampleResources;
 
 class PanelFixture : public ::testing::Test {
 protected:
     PanelFixture() {
         Log::SetConsoleEcho(false);
-        EngineSetupOptions options;
-        options.resourcesFolder = SampleResources();
-        options.openPreferences = false;
-        InstallEngine(rt, options);
-        PlayerPrefs::SetStore(std::make_shared<PreferencesStore>());
-        RegisterCoreTypes();
-        RegisterShellTypes();
-        host = std::make_shared<ScriptableJavaHost>();
-        host->Answer(CHANNEL, "android_call_action_return_string", 1402,
-                     [this](const JavaCall&) { return std::optional<std::string>(language); });
+        shell_test::InstallShellEngine(rt);
+        host = shell_test::InstallLanguageHost(language);
         host->Answer(BRIDGE, "android_callaction_retstring", 52,
                      [this](const JavaCall&) { return std::optional<std::string>(videoReady ? "1" : "0"); });
-        JavaHost::Install(host);
         canvas = MakeCanvas("Canvas");
     }
     ~PanelFixture() override { PlayerPrefs::SetStore(nullptr); }

@@ -25,6 +25,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/StandaloneInputModule.h"
 #include "shell/ShellBindings.h"
+#include "tests/shell/ShellTestSupport.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestFiles.h"
 
@@ -32,13 +33,9 @@ namespace moregame_test {
 
 using namespace engine;
 
-inline std::filesystem::path SampleResources() {
-    const char* root = std::getenv("PROJECT_SOURCE_DIR");
-    return std::filesystem::path(root && *root ? root : ".") / "sample" / "resources";
-}
-
-constexpr const char* BRIDGE = "zn.utils.KXLibraryAndroid";
-constexpr const char* CHANNEL = "com.tavro.jni.ChannelUtils";
+using shell_test::BRIDGE;
+using shell_test::CHANNEL;
+using shell_test::SampleResources;
 
 class MoreGameFixture : public ::testing::Test {
 protected:
@@ -47,19 +44,10 @@ protected:
         rt.app().temporaryCachePath = folder / "cache";
         rt.app().persistentDataPath = folder / "persistent";
         std::filesystem::create_directories(folder / "persistent");
-        EngineSetupOptions options;
-        options.resourcesFolder = SampleResources();
-        options.openPreferences = false;
-        InstallEngine(rt, options);
-        PlayerPrefs::SetStore(std::make_shared<PreferencesStore>());
-        RegisterCoreTypes();
-        RegisterShellTypes();
-        host = std::make_shared<ScriptableJavaHost>();
-        host->Answer(CHANNEL, "android_call_action_return_string", 1402,
-                     [this](const JavaCall&) { return std::optional<std::string>(language); });
+        shell_test::InstallShellEngine(rt);
+        host = shell_test::InstallLanguageHost(language);
         host->Answer(BRIDGE, "android_callaction_retstring", 126,
                      [this](const JavaCall&) { return std::optional<std::string>(channel); });
-        JavaHost::Install(host);
         Network::SetReachabilityOverride(NetworkReachability::NotReachable);
         SceneObject* es = SceneObject::Create("EventSystem");
         es->AddComponent<EventSystem>()->pixelDragThreshold = 0;

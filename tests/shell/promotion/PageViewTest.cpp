@@ -14,6 +14,7 @@
 #include "shell/ShellBindings.h"
 #include "shell/promotion/ui/PageIndicator.h"
 #include "shell/promotion/ui/PageView.h"
+#include "tests/engine/ui/PagerTestSupport.h"
 #include "tests/engine/ui/UiTestSupport.h"
 #include "tests/support/ScriptClassTest.h"
 
@@ -33,17 +34,7 @@ protected:
         canvas = MakeCanvas("Canvas");
         Image* frame = MakeImage("Pager", canvas, {0, 0}, {400, 300});
         pager = frame->gameObject()->AddComponent<PageView>();
-        SceneObject* content = SceneObject::Create("Content");
-        content->SetParent(frame->gameObject(), false);
-        auto* contentRect = content->AddComponent<RectTransform>();
-        contentRect->SetSizeDelta(horizontal ? Vector2(1200, 300) : Vector2(400, 900));
-        for (int i = 0; i < 3; ++i) {
-            SceneObject* page = SceneObject::Create("Page" + std::to_string(i));
-            page->SetParent(content, false);
-            auto* r = page->AddComponent<RectTransform>();
-            r->SetSizeDelta({400, 300});
-            r->SetAnchoredPosition(horizontal ? Vector2(400.0f * i, 0) : Vector2(0, -300.0f * i));
-        }
+        RectTransform* contentRect = uitest::MakePages(frame->gameObject(), 3, horizontal);
         pager->content = Ref<RectTransform>(contentRect);
         pager->viewport = Ref<RectTransform>(frame->GetComponent<RectTransform>());
         pager->horizontal = horizontal;
@@ -68,17 +59,7 @@ protected:
         return pager->horizontal ? p.x : p.y;
     }
     // The mouse pressed at the pager's centre, moved by d in even steps over the given frames, released.
-    void DragBy(Vector2 d, int frames) {
-        const Vector2 from(960, 540);
-        InputSimulator::PressMouse(from);
-        Frame();
-        for (int i = 1; i <= frames; ++i) {
-            InputSimulator::MoveMouse(from + d * (static_cast<float>(i) / frames));
-            Frame();
-        }
-        InputSimulator::ReleaseMouse(from + d);
-        Frame();
-    }
+    void DragBy(Vector2 d, int frames) { uitest::DragMouse({960, 540}, d, frames); }
     // Frames until the glide ends (at most two seconds' worth).
     void Settle() {
         for (int i = 0; i < 120 && pager->isGliding(); ++i) Frame();
@@ -213,21 +194,13 @@ TEST_F(PageViewTest, DotsFormACentredRowAndTurnThePageWhenTapped) {
     pager->Init(0); // the same count: nothing is rebuilt or wired again
     EXPECT_EQ(dots->transform()->childCount(), 5);
 
-    const Vector2 fourth = Centre(dots->dot(3));
-    InputSimulator::PressMouse(fourth);
-    Frame();
-    InputSimulator::ReleaseMouse(fourth);
-    Frame();
+    uitest::ClickMouse(Centre(dots->dot(3)));
     EXPECT_EQ(pager->currentPage(), 3);
     EXPECT_EQ(events, std::vector<std::string>{"change 3"});
     EXPECT_EQ(dots->dot(3)->sprite(), dots->selectedState);
     EXPECT_EQ(dots->dot(0)->sprite(), dots->defaultState);
 
-    InputSimulator::PressTouch(1, {100, 100}); // two fingers down: dot taps are ignored
-    InputSimulator::PressTouch(2, Centre(dots->dot(0)));
-    Frame();
-    InputSimulator::ReleaseTouch(2);
-    Frame();
+    uitest::TapWithSecondFinger(Centre(dots->dot(0))); // two fingers down: dot taps are ignored
     EXPECT_EQ(pager->currentPage(), 3);
 }
 

@@ -18,6 +18,7 @@
 #include "engine/setup/EngineSetup.h"
 #include "shell/ShellBindings.h"
 #include "shell/promotion/PromoteUIManager.h"
+#include "tests/shell/ShellTestSupport.h"
 #include "tests/shell/promotion/PromoteTestSupport.h"
 
 namespace interstitial_test {
@@ -27,15 +28,12 @@ using MoreGame::InterstitialDataModel;
 using MoreGame::PromoteManager;
 using MoreGame::PromoteUIManager;
 
-inline std::filesystem::path ProjectRoot() {
-    const char* root = std::getenv("PROJECT_SOURCE_DIR");
-    return std::filesystem::path(root && *root ? root : ".");
-}
-inline std::filesystem::path SampleResources() { return ProjectRoot() / "sample" / "resources"; }
+using shell_test::BRIDGE;
+using shell_test::ProjectRoot;
+using shell_test::SampleResources;
 inline std::filesystem::path VideoFixture() { return ProjectRoot() / "tests" / "fixtures" / "media" / "interstitial_15s.mp4"; }
 
-constexpr const char* BRIDGE = "zn.utils.KXLibraryAndroid";
-constexpr const char* CHANNEL_UTILS = "com.tavro.jni.ChannelUtils";
+constexpr const char* CHANNEL_UTILS = shell_test::CHANNEL;
 constexpr const char* STORE_LINK = "https://store.example/app/com.partner.game";
 
 class InterstitialFixture : public PromoteServerTest {

@@ -6,6 +6,7 @@
 
 #include "engine/assets/Texture2D.h"
 #include "engine/runtime/Log.h"
+#include "tests/engine/ui/PagerTestSupport.h"
 #include "tests/toolkit/TouchTestSupport.h"
 #include "toolkit/screen/UiPageIndicator.h"
 #include "toolkit/screen/UiPageView.h"
@@ -24,17 +25,7 @@ protected:
         canvas = MakeCanvas("Canvas");
         Image* frame = MakeImage("Pager", canvas, {0, 0}, {400, 300});
         pager = frame->gameObject()->AddComponent<UiPageView>();
-        SceneObject* content = SceneObject::Create("Content");
-        content->SetParent(frame->gameObject(), false);
-        auto* contentRect = content->AddComponent<RectTransform>();
-        contentRect->SetSizeDelta({1200, 300});
-        for (int i = 0; i < 3; ++i) {
-            SceneObject* page = SceneObject::Create("Page" + std::to_string(i));
-            page->SetParent(content, false);
-            auto* r = page->AddComponent<RectTransform>();
-            r->SetSizeDelta({400, 300});
-            r->SetAnchoredPosition({400.0f * i, 0});
-        }
+        RectTransform* contentRect = uitest::MakePages(frame->gameObject(), 3, true);
         pager->content = Ref<RectTransform>(contentRect);
         pager->vertical = false;
         pager->onPageChange.Add([this] { events.push_back("change " + std::to_string(pager->currentPage())); });
@@ -53,17 +44,7 @@ protected:
     }
     float ContentX() const { return pager->content->anchoredPosition().x; }
     // The mouse pressed at the pager's centre, moved by dx in even steps over the given frames, released.
-    void DragBy(float dx, int frames) {
-        const Vector2 from(960, 540);
-        InputSimulator::PressMouse(from);
-        Frame();
-        for (int i = 1; i <= frames; ++i) {
-            InputSimulator::MoveMouse(from + Vector2(dx * i / frames, 0));
-            Frame();
-        }
-        InputSimulator::ReleaseMouse(from + Vector2(dx, 0));
-        Frame();
-    }
+    void DragBy(float dx, int frames) { uitest::DragMouse({960, 540}, {dx, 0}, frames); }
     // Frames until the glide ends (at most two seconds' worth).
     void Settle() {
         for (int i = 0; i < 120 && !events.empty() && events.back().rfind("over", 0) != 0; ++i) Frame();
@@ -151,21 +132,13 @@ TEST_F(UiPageViewTest, DotsFormACentredRowFollowThePageAndTurnItWhenTapped) {
     EXPECT_EQ(dots->transform()->childCount(), 3);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(EventTriggerListener::Get(dots->dot(i)->gameObject())->OnClick.Count(), 1u);
 
-    const Vector2 third = Centre(dots->dot(2));
-    InputSimulator::PressMouse(third);
-    Frame();
-    InputSimulator::ReleaseMouse(third);
-    Frame();
+    uitest::ClickMouse(Centre(dots->dot(2)));
     EXPECT_EQ(pager->currentPage(), 2);
     EXPECT_EQ(events, std::vector<std::string>{"change 2"});
     EXPECT_EQ(dots->dot(2)->sprite(), dots->selectedState);
     EXPECT_EQ(dots->dot(0)->sprite(), dots->defaultState);
 
-    InputSimulator::PressTouch(1, {100, 100}); // two fingers down: taps are ignored
-    InputSimulator::PressTouch(2, Centre(dots->dot(0)));
-    Frame();
-    InputSimulator::ReleaseTouch(2);
-    Frame();
+    uitest::TapWithSecondFinger(Centre(dots->dot(0))); // two fingers down: taps are ignored
     EXPECT_EQ(pager->currentPage(), 2);
 }
 
