@@ -1,6 +1,8 @@
 #include "toolkit/paint/PaintShaders.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "engine/assets/Material.h"
@@ -124,6 +126,16 @@ private:
     Color m_colour = Color::white;
 };
 
+// A run that reads one texel per pixel at a fixed fraction: texel column x + i and the next one make pixel i.
+struct UnitRun {
+    const Color32* bottom = nullptr; // texel rows y and y + 1 when both are inside the texture
+    const Color32* top = nullptr;
+    const TextureSampler* sampler = nullptr;
+    int width = 0;
+    int x = 0, y = 0;
+    float tx = 0.0f, ty = 0.0f;
+};
+
 // One run's reads of a texture.
 class RowReader {
 public:
@@ -171,6 +183,22 @@ public:
     }
     // The run's texels, one per pixel, when it walks them inside the texture; none otherwise.
     const Color32* row() const { return m_row; }
+    // When the run reads one texel per pixel at a fixed fraction: where it starts and its filter weights, for a
+    // loop that does At's sums without its checks.
+    bool Unit(UnitRun& run) const {
+        if (m_view.uniform() || m_aligned || !m_unit) return false;
+        const int h = m_view.height();
+        const bool rowsInside = m_y >= 0 && m_y + 1 < h;
+        run.bottom = rowsInside ? m_view.pixels() + static_cast<std::size_t>(m_y) * m_view.width() : nullptr;
+        run.top = rowsInside ? run.bottom + m_view.width() : nullptr;
+        run.sampler = &m_view.sampler();
+        run.width = m_view.width();
+        run.x = m_x;
+        run.y = m_y;
+        run.tx = m_tx;
+        run.ty = m_ty;
+        return true;
+    }
 
 private:
     // As the sampler does: a weight a hair off a texel centre is that texel.
@@ -227,10 +255,43 @@ void EachPixel(const ShaderSpan& s, Shade shade) {
 
 Color Load(const Color32& c) { return TextureSampler::ToColor(c); }
 
+// Over for a unit run: the texels filtered as RowReader::At filters them (texels outside the texture wrapped
+// by the sampler), each column of texels read once.
+template <bool ROW_BLEND>
+void OverUnitRun(const ShaderSpan& s, const UnitRun& run, const Color& tint) {
+    auto column = [&run](int at) {
+        Color low, high;
+        if (run.bottom && static_cast<unsigned>(at) < static_cast<unsigned>(run.width)) {
+            low = TextureSampler::ToColor(run.bottom[at]);
+            if constexpr (ROW_BLEND) high = TextureSampler::ToColor(run.top[at]);
+        } else {
+            low = run.sampler->Texel(at, run.y);
+            if constexpr (ROW_BLEND) high = run.sampler->Texel(at, run.y + 1);
+        }
+        if constexpr (ROW_BLEND) return Color::LerpUnclamped(low, high, run.ty);
+        else return low;
+    };
+    Color left = column(run.x);
+    for (int i = 0; i < s.count; ++i) {
+        const Color right = column(run.x + i + 1);
+        const Color src = Color::LerpUnclamped(left, right, run.tx) * tint;
+        left = right;
+        if (!(src.a > 0.0f)) continue;
+        Color32& px = s.pixels[i];
+        px = engine::Rasterizer::ToColor32(src.a >= 1.0f ? src : Blend::SourceOver(src, Load(px)));
+    }
+}
+
 engine::ShaderSpanFunction DrawSpan(const ShaderSpan& draw) {
     return [main = TextureView(MainOf(draw)), material = draw.materialColor](const ShaderSpan& s) {
         RowReader texel(main, s);
         const Color tint = s.vertexColor * material;
+        UnitRun run;
+        if (texel.Unit(run)) {
+            if (run.ty == 0.0f) OverUnitRun<false>(s, run, tint);
+            else OverUnitRun<true>(s, run, tint);
+            return;
+        }
         // Over: a clear stamp texel leaves the pixel alone, an opaque one replaces it.
         for (int i = 0; i < s.count; ++i) {
             Vector2 uv(s.uv.x + s.uvStep.x * static_cast<float>(i), s.uv.y + s.uvStep.y * static_cast<float>(i));
@@ -317,8 +378,11 @@ engine::ShaderSpanFunction CoverTextureSpan(const ShaderSpan& draw) {
 
 engine::ShaderSpanFunction CoverDestSpan(const ShaderSpan& draw) {
     return [material = draw.materialColor](const ShaderSpan& s) {
-        const Color32 c = engine::Rasterizer::ToColor32(s.vertexColor * material);
-        for (int i = 0; i < s.count; ++i) s.pixels[i] = c;
+        if (s.count <= 0) return;
+        // Doubling copies: a whole row costs a handful of block copies rather than a store per pixel.
+        s.pixels[0] = engine::Rasterizer::ToColor32(s.vertexColor * material);
+        for (int done = 1; done < s.count; done *= 2)
+            std::memcpy(s.pixels + done, s.pixels, sizeof(Color32) * static_cast<std::size_t>(std::min(done, s.count - done)));
     };
 }
 
