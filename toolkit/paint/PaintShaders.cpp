@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -255,30 +256,56 @@ void EachPixel(const ShaderSpan& s, Shade shade) {
 
 Color Load(const Color32& c) { return TextureSampler::ToColor(c); }
 
+// A colour's four channels in one register: each channel gets the same sums Color does, four at a time.
+using Lanes = float __attribute__((vector_size(16)));
+using IntLanes = std::int32_t __attribute__((vector_size(16)));
+
+Lanes LanesOf(const Color& c) { return Lanes{c.r, c.g, c.b, c.a}; }
+Lanes LanesOf(const Color32& c) {
+    return Lanes{TextureSampler::ToFloat(c.r), TextureSampler::ToFloat(c.g), TextureSampler::ToFloat(c.b),
+                 TextureSampler::ToFloat(c.a)};
+}
+// As Rasterizer::ToColor32: clamped to 0..1 (NaN to 0) and rounded.
+Color32 ToColor32(Lanes c) {
+    IntLanes bytes = __builtin_convertvector(c * 255.0f + 0.5f, IntLanes);
+    bytes = c > 0.0f ? bytes : IntLanes{0, 0, 0, 0};
+    bytes = c >= 1.0f ? IntLanes{255, 255, 255, 255} : bytes;
+    return Color32(static_cast<std::uint8_t>(bytes[0]), static_cast<std::uint8_t>(bytes[1]),
+                   static_cast<std::uint8_t>(bytes[2]), static_cast<std::uint8_t>(bytes[3]));
+}
+
 // Over for a unit run: the texels filtered as RowReader::At filters them (texels outside the texture wrapped
-// by the sampler), each column of texels read once.
+// by the sampler), each column of texels read once, then tinted and laid over as Blend::SourceOver does.
 template <bool ROW_BLEND>
-void OverUnitRun(const ShaderSpan& s, const UnitRun& run, const Color& tint) {
-    auto column = [&run](int at) {
-        Color low, high;
+void OverUnitRun(const ShaderSpan& s, const UnitRun& run, const Color& tintColour) {
+    const float ty = run.ty, tx = run.tx;
+    auto column = [&run, ty](int at) {
+        Lanes low, high;
         if (run.bottom && static_cast<unsigned>(at) < static_cast<unsigned>(run.width)) {
-            low = TextureSampler::ToColor(run.bottom[at]);
-            if constexpr (ROW_BLEND) high = TextureSampler::ToColor(run.top[at]);
+            low = LanesOf(run.bottom[at]);
+            if constexpr (ROW_BLEND) high = LanesOf(run.top[at]);
         } else {
-            low = run.sampler->Texel(at, run.y);
-            if constexpr (ROW_BLEND) high = run.sampler->Texel(at, run.y + 1);
+            low = LanesOf(run.sampler->Texel(at, run.y));
+            if constexpr (ROW_BLEND) high = LanesOf(run.sampler->Texel(at, run.y + 1));
         }
-        if constexpr (ROW_BLEND) return Color::LerpUnclamped(low, high, run.ty);
+        if constexpr (ROW_BLEND) return low + (high - low) * ty;
         else return low;
     };
-    Color left = column(run.x);
+    const Lanes tint = LanesOf(tintColour);
+    Lanes left = column(run.x);
     for (int i = 0; i < s.count; ++i) {
-        const Color right = column(run.x + i + 1);
-        const Color src = Color::LerpUnclamped(left, right, run.tx) * tint;
+        const Lanes right = column(run.x + i + 1);
+        const Lanes src = (left + (right - left) * tx) * tint;
         left = right;
-        if (!(src.a > 0.0f)) continue;
+        const float a = src[3];
+        if (!(a > 0.0f)) continue;
         Color32& px = s.pixels[i];
-        px = engine::Rasterizer::ToColor32(src.a >= 1.0f ? src : Blend::SourceOver(src, Load(px)));
+        if (a >= 1.0f) {
+            px = ToColor32(src);
+            continue;
+        }
+        const float k = 1.0f - a;
+        px = ToColor32(src * Lanes{a, a, a, 1.0f} + LanesOf(px) * k);
     }
 }
 
