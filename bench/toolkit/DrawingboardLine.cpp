@@ -1,7 +1,8 @@
 // KXDrawingboard.DrawLine across a 256 x 256 board (Linegap 8: nine rays from the main camera, each stamping a
 // 32 x 32 soft brush where it meets the board's mesh), beside a plain loop that blends the same brush at the
-// same pixels into an RGBA buffer. The program prints how many times slower the board is than the plain loop;
-// the goal is at most 2.
+// same pixels into an RGBA buffer, and beside a plain loop that also filters the brush at the stamps' fractional
+// positions as the board does. The program prints how many times slower the board is than each plain loop; the
+// goal is at most 2.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -136,12 +137,59 @@ void PlainLoop(benchmark::State& state) {
     }
 }
 
+// The same stamps filtered as the board filters them: each stamp sits at a fractional pixel position, so every
+// pixel blends four brush texels (edges wrapped) before it is laid over the board.
+void PlainBilinearLoop(benchmark::State& state) {
+    std::vector<engine::Vector2> stamps;
+    {
+        Scene scene;
+        scene.Line();
+        stamps = scene.board->stampedPixels();
+    }
+    std::vector<float> brush;
+    for (int y = 0; y < BRUSH; ++y)
+        for (int x = 0; x < BRUSH; ++x) brush.push_back(BrushAlpha(x, y));
+    auto texel = [&](int x, int y) { return brush[static_cast<std::size_t>(((y + BRUSH) % BRUSH) * BRUSH + (x + BRUSH) % BRUSH)]; };
+    std::vector<Rgba> board(SIZE * SIZE);
+    const float colour[3] = {0, 0, 1};
+    for (auto _ : state) {
+        std::fill(board.begin(), board.end(), Rgba{255, 255, 255, 0});
+        for (const auto& s : stamps) {
+            const float left = s.x - BRUSH / 2.0f, top = s.y - BRUSH / 2.0f;
+            const int x0 = static_cast<int>(std::floor(left)), y0 = static_cast<int>(std::floor(top));
+            // Pixel x0 + i samples the brush at texel coordinate i - (left - x0).
+            const float fx = static_cast<float>(x0) - left, fy = static_cast<float>(y0) - top;
+            const int bx = static_cast<int>(std::floor(fx)), by = static_cast<int>(std::floor(fy));
+            const float tx = fx - static_cast<float>(bx), ty = fy - static_cast<float>(by);
+            for (int y = 0; y <= BRUSH; ++y) {
+                int py = SIZE - 1 - (y0 + y);
+                if (py < 0 || py >= SIZE) continue;
+                for (int x = 0; x <= BRUSH; ++x) {
+                    int px = x0 + x;
+                    if (px < 0 || px >= SIZE) continue;
+                    const int u = bx + x, v = by + y;
+                    float low = texel(u, v) + (texel(u + 1, v) - texel(u, v)) * tx;
+                    float high = texel(u, v + 1) + (texel(u + 1, v + 1) - texel(u, v + 1)) * tx;
+                    float a = low + (high - low) * ty;
+                    if (!(a > 0.0f)) continue;
+                    Rgba& d = board[static_cast<std::size_t>(py) * SIZE + px];
+                    float k = 1 - a;
+                    d = Rgba{Byte(colour[0] * a + d.r / 255.0f * k), Byte(colour[1] * a + d.g / 255.0f * k),
+                             Byte(colour[2] * a + d.b / 255.0f * k), Byte(a + d.a / 255.0f * k)};
+                }
+            }
+        }
+        benchmark::DoNotOptimize(board.data());
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RegisterBenchmark("BoardDrawLine", BoardDrawLine)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("PlainLoop", PlainLoop)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("PlainBilinearLoop", PlainBilinearLoop)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
     benchsupport::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
@@ -149,5 +197,10 @@ int main(int argc, char** argv) {
     if (ours <= 0 || peer <= 0) return 1;
     std::printf("Board lines of 9 stamps on %d x %d: ratio KXDrawingboard.DrawLine / plain loop = %.3f (goal: at most 2)\n",
                 SIZE, SIZE, ours / peer);
+    // The board filters its stamps at their fractional positions; this peer does that same work.
+    const double filtered = reporter.median["PlainBilinearLoop"];
+    if (filtered <= 0) return 1;
+    std::printf("Board lines of 9 stamps on %d x %d: ratio KXDrawingboard.DrawLine / plain bilinear loop = %.3f (goal: at most 2)\n",
+                SIZE, SIZE, ours / filtered);
     return 0;
 }

@@ -1,6 +1,9 @@
 #include "toolkit/paint/PaintShaders.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "engine/assets/Material.h"
@@ -124,6 +127,16 @@ private:
     Color m_colour = Color::white;
 };
 
+// A run that reads one texel per pixel at a fixed fraction: texel column x + i and the next one make pixel i.
+struct UnitRun {
+    const Color32* bottom = nullptr; // texel rows y and y + 1 when both are inside the texture
+    const Color32* top = nullptr;
+    const TextureSampler* sampler = nullptr;
+    int width = 0;
+    int x = 0, y = 0;
+    float tx = 0.0f, ty = 0.0f;
+};
+
 // One run's reads of a texture.
 class RowReader {
 public:
@@ -171,6 +184,22 @@ public:
     }
     // The run's texels, one per pixel, when it walks them inside the texture; none otherwise.
     const Color32* row() const { return m_row; }
+    // When the run reads one texel per pixel at a fixed fraction: where it starts and its filter weights, for a
+    // loop that does At's sums without its checks.
+    bool Unit(UnitRun& run) const {
+        if (m_view.uniform() || m_aligned || !m_unit) return false;
+        const int h = m_view.height();
+        const bool rowsInside = m_y >= 0 && m_y + 1 < h;
+        run.bottom = rowsInside ? m_view.pixels() + static_cast<std::size_t>(m_y) * m_view.width() : nullptr;
+        run.top = rowsInside ? run.bottom + m_view.width() : nullptr;
+        run.sampler = &m_view.sampler();
+        run.width = m_view.width();
+        run.x = m_x;
+        run.y = m_y;
+        run.tx = m_tx;
+        run.ty = m_ty;
+        return true;
+    }
 
 private:
     // As the sampler does: a weight a hair off a texel centre is that texel.
@@ -227,10 +256,69 @@ void EachPixel(const ShaderSpan& s, Shade shade) {
 
 Color Load(const Color32& c) { return TextureSampler::ToColor(c); }
 
+// A colour's four channels in one register: each channel gets the same sums Color does, four at a time.
+using Lanes = float __attribute__((vector_size(16)));
+using IntLanes = std::int32_t __attribute__((vector_size(16)));
+
+Lanes LanesOf(const Color& c) { return Lanes{c.r, c.g, c.b, c.a}; }
+Lanes LanesOf(const Color32& c) {
+    return Lanes{TextureSampler::ToFloat(c.r), TextureSampler::ToFloat(c.g), TextureSampler::ToFloat(c.b),
+                 TextureSampler::ToFloat(c.a)};
+}
+// As Rasterizer::ToColor32: clamped to 0..1 (NaN to 0) and rounded.
+Color32 ToColor32(Lanes c) {
+    IntLanes bytes = __builtin_convertvector(c * 255.0f + 0.5f, IntLanes);
+    bytes = c > 0.0f ? bytes : IntLanes{0, 0, 0, 0};
+    bytes = c >= 1.0f ? IntLanes{255, 255, 255, 255} : bytes;
+    return Color32(static_cast<std::uint8_t>(bytes[0]), static_cast<std::uint8_t>(bytes[1]),
+                   static_cast<std::uint8_t>(bytes[2]), static_cast<std::uint8_t>(bytes[3]));
+}
+
+// Over for a unit run: the texels filtered as RowReader::At filters them (texels outside the texture wrapped
+// by the sampler), each column of texels read once, then tinted and laid over as Blend::SourceOver does.
+template <bool ROW_BLEND>
+void OverUnitRun(const ShaderSpan& s, const UnitRun& run, const Color& tintColour) {
+    const float ty = run.ty, tx = run.tx;
+    auto column = [&run, ty](int at) {
+        Lanes low, high;
+        if (run.bottom && static_cast<unsigned>(at) < static_cast<unsigned>(run.width)) {
+            low = LanesOf(run.bottom[at]);
+            if constexpr (ROW_BLEND) high = LanesOf(run.top[at]);
+        } else {
+            low = LanesOf(run.sampler->Texel(at, run.y));
+            if constexpr (ROW_BLEND) high = LanesOf(run.sampler->Texel(at, run.y + 1));
+        }
+        if constexpr (ROW_BLEND) return low + (high - low) * ty;
+        else return low;
+    };
+    const Lanes tint = LanesOf(tintColour);
+    Lanes left = column(run.x);
+    for (int i = 0; i < s.count; ++i) {
+        const Lanes right = column(run.x + i + 1);
+        const Lanes src = (left + (right - left) * tx) * tint;
+        left = right;
+        const float a = src[3];
+        if (!(a > 0.0f)) continue;
+        Color32& px = s.pixels[i];
+        if (a >= 1.0f) {
+            px = ToColor32(src);
+            continue;
+        }
+        const float k = 1.0f - a;
+        px = ToColor32(src * Lanes{a, a, a, 1.0f} + LanesOf(px) * k);
+    }
+}
+
 engine::ShaderSpanFunction DrawSpan(const ShaderSpan& draw) {
     return [main = TextureView(MainOf(draw)), material = draw.materialColor](const ShaderSpan& s) {
         RowReader texel(main, s);
         const Color tint = s.vertexColor * material;
+        UnitRun run;
+        if (texel.Unit(run)) {
+            if (run.ty == 0.0f) OverUnitRun<false>(s, run, tint);
+            else OverUnitRun<true>(s, run, tint);
+            return;
+        }
         // Over: a clear stamp texel leaves the pixel alone, an opaque one replaces it.
         for (int i = 0; i < s.count; ++i) {
             Vector2 uv(s.uv.x + s.uvStep.x * static_cast<float>(i), s.uv.y + s.uvStep.y * static_cast<float>(i));
@@ -317,8 +405,11 @@ engine::ShaderSpanFunction CoverTextureSpan(const ShaderSpan& draw) {
 
 engine::ShaderSpanFunction CoverDestSpan(const ShaderSpan& draw) {
     return [material = draw.materialColor](const ShaderSpan& s) {
-        const Color32 c = engine::Rasterizer::ToColor32(s.vertexColor * material);
-        for (int i = 0; i < s.count; ++i) s.pixels[i] = c;
+        if (s.count <= 0) return;
+        // Doubling copies: a whole row costs a handful of block copies rather than a store per pixel.
+        s.pixels[0] = engine::Rasterizer::ToColor32(s.vertexColor * material);
+        for (int done = 1; done < s.count; done *= 2)
+            std::memcpy(s.pixels + done, s.pixels, sizeof(Color32) * static_cast<std::size_t>(std::min(done, s.count - done)));
     };
 }
 

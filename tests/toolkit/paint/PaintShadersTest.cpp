@@ -152,8 +152,9 @@ protected:
 TEST_P(PaintShaderRowsTest, RowsGiveWhatPixelsGive) {
     // A full-target pass, layer to layer of one size.
     ExpectSame([](RenderTexture& t, Material& m) { Graphics::Blit(nullptr, &t, &m); });
-    // Stamps at their own size at fractional positions, one inside, one across the corner.
-    for (Vector2 at : {Vector2(9.3f, 10.6f), Vector2(1.25f, 22.5f)}) {
+    // Stamps at their own size at fractional positions, one inside, one across the corner, one on whole rows
+    // (no blend between texel rows).
+    for (Vector2 at : {Vector2(9.3f, 10.6f), Vector2(1.25f, 22.5f), Vector2(4.3f, 8.0f)}) {
         ExpectSame([&](RenderTexture& t, Material& m) {
             RenderTexture::SetActive(&t);
             GL::PushMatrix();
