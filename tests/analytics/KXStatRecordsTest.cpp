@@ -29,6 +29,8 @@ protected:
     // The one post a track call sends, parsed; its address and signature checked.
     Json PostOf(const std::function<void(KXStatHelper&)>& track, const std::string& path) {
         server->ClearRequests();
+        // The clock moves with every frame the earlier cases waited through, however long their posts took.
+        engine::WallClock::Of().Set(Noon());
         track(*tracker);
         EXPECT_TRUE(WaitForPosts(1));
         auto posts = Posts();
