@@ -115,22 +115,27 @@ bool ContentDownload::StartBodyAt(std::int64_t offset) {
 }
 
 bool ContentDownload::Write(const std::uint8_t* bytes, std::size_t count, std::string& error) {
+    const std::size_t written = WriteAhead(bytes, count, error);
+    Advance(written);
+    return written == count;
+}
+
+std::size_t ContentDownload::WriteAhead(const std::uint8_t* bytes, std::size_t count, std::string& error) {
     if (m_fs < 0) {
         error = "the file is not open";
-        return false;
+        return 0;
     }
     std::size_t done = 0;
     while (done < count) {
-        ssize_t n = ::pwrite(m_fs, bytes + done, count - done, static_cast<off_t>(m_position));
+        ssize_t n = ::pwrite(m_fs, bytes + done, count - done, static_cast<off_t>(m_position) + static_cast<off_t>(done));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             error = ErrnoText("cannot write " + tempFileFullName());
-            return false;
+            return done;
         }
         done += static_cast<std::size_t>(n);
-        m_position += n;
     }
-    return true;
+    return done;
 }
 
 bool ContentDownload::Close() {

@@ -45,6 +45,12 @@ public:
     bool StartBodyAt(std::int64_t offset);
     // Writes and flushes the bytes at the current position; false (with the reason) on failure.
     bool Write(const std::uint8_t* bytes, std::size_t count, std::string& error);
+    // Writes the bytes at the current position without counting them as data yet, so that one write serves
+    // several consecutive pieces (see Advance); answers how many were written, all unless error says why.
+    // Bytes written ahead and never advanced over are cut off by Close.
+    std::size_t WriteAhead(const std::uint8_t* bytes, std::size_t count, std::string& error);
+    // Counts the next count bytes written ahead as data: the position moves past them.
+    void Advance(std::size_t count) { m_position += static_cast<std::int64_t>(count); }
 
     // Ends the file (the trailer after a failed body, the move to the target when completed, the delete of a
     // file no body was started for), then closes the response. False when a completed file could not be moved to the target.

@@ -354,9 +354,9 @@ engine::Routine GameDownloader::CopyCacheFile() {
         Error(emErrorCode::DownloadFailed, "cannot write the commit mark in " + folders.staging);
         co_return;
     }
-    for (const auto& name : commit.Moves) {
-        if (StagedUpdate::MoveBundle(folders, name)) continue;
-        Error(emErrorCode::DownloadFailed, "cannot move " + name + " into " + folders.live);
+    std::string failed;
+    if (!StagedUpdate::MoveBundles(folders, commit.Moves, &failed)) {
+        Error(emErrorCode::DownloadFailed, "cannot move " + failed + " into " + folders.live);
         co_return; // the mark stays: the next run or launch finishes the commit
     }
     for (const auto& name : commit.Deletes) {

@@ -1,5 +1,6 @@
 #include "packages/download/StagedUpdate.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "engine/runtime/Log.h"
@@ -24,17 +25,40 @@ bool IsFile(const std::string& path) {
     return fs::is_regular_file(path, ec);
 }
 
-// Renames a staged file over its live counterpart (making the live folder) and flushes the folder's entry.
-bool MoveInto(const std::string& from, const std::string& to) {
+// Renames a staged file over its live counterpart (making the live folder); the folder's entry is flushed by
+// the caller.
+bool RenameInto(const std::string& from, const fs::path& target) {
     std::error_code ec;
-    fs::path target(to);
     fs::create_directories(target.parent_path(), ec);
     fs::rename(from, target, ec);
     if (ec) {
-        engine::Log::Error("StagedUpdate: cannot move " + from + " to " + to + ": " + ec.message());
+        engine::Log::Error("StagedUpdate: cannot move " + from + " to " + target.string() + ": " + ec.message());
         return false;
     }
+    return true;
+}
+
+bool MoveInto(const std::string& from, const std::string& to) {
+    const fs::path target(to);
+    if (!RenameInto(from, target)) return false;
     engine::AtomicFile::SyncFolder(target.parent_path());
+    return true;
+}
+
+// Moves a staged bundle; the live folder it went into is added to touched (once) for a later flush.
+bool MoveStaged(const StagedUpdate::Folders& folders, const std::string& name, std::vector<fs::path>& touched) {
+    if (!StagedUpdate::IsSafeBundleName(name)) return true; // never staged: nothing to move
+    const std::string staged = Join(folders.staging, name);
+    const std::string live = Join(folders.live, name);
+    if (IsFile(staged)) {
+        const fs::path target(live);
+        if (!RenameInto(staged, target)) return false;
+        if (std::find(touched.begin(), touched.end(), target.parent_path()) == touched.end())
+            touched.push_back(target.parent_path());
+        return true;
+    }
+    // Moved by an earlier attempt, or lost: either way no later attempt can do more.
+    if (!IsFile(live)) engine::Log::Error("StagedUpdate: staged bundle missing: " + staged);
     return true;
 }
 
@@ -69,13 +93,25 @@ std::optional<StagedUpdate::CommitData> StagedUpdate::ReadCommitMark(const Folde
 bool StagedUpdate::HasCommitMark(const Folders& folders) { return IsFile(MarkPath(folders)); }
 
 bool StagedUpdate::MoveBundle(const Folders& folders, const std::string& name) {
-    if (!IsSafeBundleName(name)) return true; // never staged: nothing to move
-    const std::string staged = Join(folders.staging, name);
-    const std::string live = Join(folders.live, name);
-    if (IsFile(staged)) return MoveInto(staged, live);
-    // Moved by an earlier attempt, or lost: either way no later attempt can do more.
-    if (!IsFile(live)) engine::Log::Error("StagedUpdate: staged bundle missing: " + staged);
-    return true;
+    std::vector<fs::path> touched;
+    const bool moved = MoveStaged(folders, name, touched);
+    for (const auto& folder : touched) engine::AtomicFile::SyncFolder(folder);
+    return moved;
+}
+
+bool StagedUpdate::MoveBundles(const Folders& folders, const std::vector<std::string>& names, std::string* failed) {
+    // Each live folder is flushed once after its moves rather than after every one: until the manifests move,
+    // the mark makes a later attempt repeat any move a crash lost, so only the order against them matters.
+    std::vector<fs::path> touched;
+    bool moved = true;
+    for (const auto& name : names) {
+        if (MoveStaged(folders, name, touched)) continue;
+        if (failed) *failed = name;
+        moved = false;
+        break;
+    }
+    for (const auto& folder : touched) engine::AtomicFile::SyncFolder(folder);
+    return moved;
 }
 
 bool StagedUpdate::DeleteBundle(const Folders& folders, const std::string& name) {
@@ -105,8 +141,7 @@ bool StagedUpdate::Commit(const Folders& folders) {
     }
     // A move that failed leaves its file staged and the mark in place, so the next attempt retries it before
     // the manifests are moved.
-    for (const auto& name : data->Moves)
-        if (!MoveBundle(folders, name)) return false;
+    if (!MoveBundles(folders, data->Moves)) return false;
     for (const auto& name : data->Deletes) DeleteBundle(folders, name);
     if (!MoveManifest(folders, Common::RESOURCES_MANIFEST_FILE_NAME)) return false;
     if (!MoveManifest(folders, Common::MAIN_MANIFEST_FILE_NAME)) return false;

@@ -44,6 +44,9 @@ public:
 
     // The steps of a commit, each safe to repeat. False when something could not be done (logged).
     static bool MoveBundle(const Folders& folders, const std::string& name);
+    // MoveBundle for each name in order, stopping at the first that fails (its name in failed); the live
+    // folders are flushed once at the end.
+    static bool MoveBundles(const Folders& folders, const std::vector<std::string>& names, std::string* failed = nullptr);
     static bool DeleteBundle(const Folders& folders, const std::string& name);
     // Moves a staged manifest into the live folder when it is still staged.
     static bool MoveManifest(const Folders& folders, const std::string& fileName);

@@ -233,20 +233,23 @@ void WebRequestDownload::OnRead(std::vector<std::uint8_t> bytes, const std::stri
         return;
     }
     // What the body had buffered is taken at once and handled here as consecutive reads of BUFFER_SIZE bytes,
-    // each written and flushed before the next, without a trip through the pool for each.
+    // without a trip through the pool for each. The file gets it all in one write; each piece counts as data
+    // only once its turn comes, so a download that ends between pieces keeps exactly the pieces handled.
     const std::uint64_t id = m_requestId;
+    std::string writeError;
+    const std::size_t written = content->WriteAhead(bytes.data(), bytes.size(), writeError);
     for (std::size_t at = 0; at < bytes.size(); at += ContentDownload::BUFFER_SIZE) {
         if (at > 0 && content->state == ContentStateEnum::Canceling) {
             OnFailed(ErrorCodeEnum::Cancel);
             return;
         }
         const std::size_t count = std::min(ContentDownload::BUFFER_SIZE, bytes.size() - at);
-        std::string writeError;
-        if (!content->Write(bytes.data() + at, count, writeError)) {
+        if (at + count > written) {
             LogFailure(writeError, true);
             OnFailed(ErrorCodeEnum::DownloadError);
             return;
         }
+        content->Advance(count);
         const auto n = static_cast<std::int64_t>(count);
         m_completedSize += n;
         auto elapsed =

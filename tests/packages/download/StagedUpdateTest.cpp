@@ -95,6 +95,29 @@ TEST_F(StagedCommitTest, AMoveThatFailsKeepsTheMarkAndTheOldManifests) {
     ExpectCommitted();
 }
 
+// Moving a list stops at the first bundle that cannot move and names it: the ones before are live, the ones
+// after still staged, so that the mark's next attempt finishes the rest.
+TEST_F(StagedCommitTest, MovingSeveralBundlesStopsAtTheFirstThatFails) {
+    WriteFile(staging / "game/d/e", "e2");
+    fs::remove(live / "game/c");
+    WriteFile(live / "game/c/blocker", "a folder where the bundle goes");
+    std::string failed;
+    EXPECT_FALSE(StagedUpdate::MoveBundles(dirs, {"game/a", "game/c", "game/d/e"}, &failed));
+    EXPECT_EQ(failed, "game/c");
+    EXPECT_EQ(PackageTestFolders::Read(live / "game/a"), "a2");
+    EXPECT_FALSE(fs::exists(staging / "game/a"));
+    EXPECT_EQ(PackageTestFolders::Read(staging / "game/c"), "c2");
+    EXPECT_EQ(PackageTestFolders::Read(staging / "game/d/e"), "e2");
+
+    fs::remove_all(live / "game/c");
+    failed.clear();
+    EXPECT_TRUE(StagedUpdate::MoveBundles(dirs, {"game/a", "game/c", "game/d/e", "../../outside"}, &failed));
+    EXPECT_EQ(failed, "");
+    EXPECT_EQ(PackageTestFolders::Read(live / "game/a"), "a2");
+    EXPECT_EQ(PackageTestFolders::Read(live / "game/c"), "c2");
+    EXPECT_EQ(PackageTestFolders::Read(live / "game/d/e"), "e2");
+}
+
 TEST_F(StagedCommitTest, ARefusedNameInTheMarkIsNeverTouched) {
     WriteFile(folders.Persistent() / "outside", "stays");
     ASSERT_TRUE(StagedUpdate::WriteCommitMark(dirs, {{"game/a", "game/c", "../../../outside"}, {"game/b", "../../outside"}}));
