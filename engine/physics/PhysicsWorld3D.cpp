@@ -857,50 +857,37 @@ std::vector<Collider*> PhysicsWorld3D::Overlap(btCollisionShape& probe, const Ve
 }
 
 void PhysicsWorld3D::Dispatch(const std::vector<Tracker::Event>& events) {
-    static const char* TRIGGER[] = {"OnTriggerEnter", "OnTriggerStay", "OnTriggerExit"};
-    static const char* COLLISION[] = {"OnCollisionEnter", "OnCollisionStay", "OnCollisionExit"};
-    for (const auto& e : events) {
-        for (int side = 0; side < 2; ++side) {
-            Collider* self = side == 0 ? e.a.Get() : e.b.Get();
-            Collider* other = side == 0 ? e.b.Get() : e.a.Get();
-            if (!self || !other) continue;
-            if (e.sides && !e.sides->Hears(e.phase, side)) continue;
-            Rigidbody* selfBody = self->attachedRigidbody();
-            int phase = static_cast<int>(e.phase);
-            if (e.trigger) {
-                ContactDispatch::Deliver(self, selfBody, TRIGGER[phase], std::any(other), [&](Component* c) {
-                    if (auto* h = dynamic_cast<ITriggerHandler*>(c)) {
-                        if (e.phase == ContactPhase::Enter) h->OnTriggerEnter(other);
-                        else if (e.phase == ContactPhase::Stay) h->OnTriggerStay(other);
-                        else h->OnTriggerExit(other);
-                    }
-                });
-                continue;
-            }
-            auto collision = std::make_shared<Collision>();
-            collision->collider = other;
-            collision->rigidbody = other->attachedRigidbody();
-            float sign = side == 0 ? -1.0f : 1.0f; // stored normals run from a to b
-            collision->relativeVelocity = e.payload.relativeVelocity * (side == 0 ? 1.0f : -1.0f);
-            collision->impulse = e.payload.impulse * (side == 0 ? -1.0f : 1.0f);
-            for (size_t i = 0; i < e.payload.points.size(); ++i) {
-                ContactPoint cp;
-                cp.point = e.payload.points[i];
-                cp.normal = i < e.payload.normals.size() ? e.payload.normals[i] * sign : Vector3::zero;
-                cp.separation = i < e.payload.separations.size() ? e.payload.separations[i] : 0.0f;
-                cp.thisCollider = self;
-                cp.otherCollider = other;
-                collision->contacts.push_back(cp);
-            }
-            ContactDispatch::Deliver(self, selfBody, COLLISION[phase], std::any(collision), [&](Component* c) {
-                if (auto* h = dynamic_cast<ICollisionHandler*>(c)) {
-                    if (e.phase == ContactPhase::Enter) h->OnCollisionEnter(*collision);
-                    else if (e.phase == ContactPhase::Stay) h->OnCollisionStay(*collision);
-                    else h->OnCollisionExit(*collision);
-                }
-            });
+    static const char* const TRIGGER[] = {"OnTriggerEnter", "OnTriggerStay", "OnTriggerExit"};
+    static const char* const COLLISION[] = {"OnCollisionEnter", "OnCollisionStay", "OnCollisionExit"};
+    static void (ITriggerHandler::*const TRIGGER_CALLS[])(Collider*) = {
+        &ITriggerHandler::OnTriggerEnter, &ITriggerHandler::OnTriggerStay, &ITriggerHandler::OnTriggerExit};
+    static void (ICollisionHandler::*const COLLISION_CALLS[])(const Collision&) = {
+        &ICollisionHandler::OnCollisionEnter, &ICollisionHandler::OnCollisionStay, &ICollisionHandler::OnCollisionExit};
+    ContactDispatch::ForEachSide(events, [&](const Tracker::Event& e, int side, Collider* self, Collider* other) {
+        Rigidbody* selfBody = self->attachedRigidbody();
+        int phase = static_cast<int>(e.phase);
+        if (e.trigger) {
+            ContactDispatch::DeliverPhase(self, selfBody, phase, TRIGGER, TRIGGER_CALLS, std::any(other), other);
+            return;
         }
-    }
+        auto collision = std::make_shared<Collision>();
+        collision->collider = other;
+        collision->rigidbody = other->attachedRigidbody();
+        float sign = side == 0 ? -1.0f : 1.0f; // stored normals run from a to b
+        collision->relativeVelocity = e.payload.relativeVelocity * (side == 0 ? 1.0f : -1.0f);
+        collision->impulse = e.payload.impulse * (side == 0 ? -1.0f : 1.0f);
+        for (size_t i = 0; i < e.payload.points.size(); ++i) {
+            ContactPoint cp;
+            cp.point = e.payload.points[i];
+            cp.normal = i < e.payload.normals.size() ? e.payload.normals[i] * sign : Vector3::zero;
+            cp.separation = i < e.payload.separations.size() ? e.payload.separations[i] : 0.0f;
+            cp.thisCollider = self;
+            cp.otherCollider = other;
+            collision->contacts.push_back(cp);
+        }
+        ContactDispatch::DeliverPhase(self, selfBody, phase, COLLISION, COLLISION_CALLS, std::any(collision),
+                                      *collision);
+    });
 }
 
 } // namespace engine
