@@ -20,9 +20,6 @@ namespace engine {
 
 namespace {
 
-// Ordered so that (a, b) and (b, a) are one pair.
-std::pair<int, int> PairKey(int a, int b) { return a < b ? std::pair(a, b) : std::pair(b, a); }
-
 b2Vec2 B2(Vector2 v) { return b2Vec2(v.x, v.y); }
 Vector2 V2(const b2Vec2& v) { return Vector2(v.x, v.y); }
 
@@ -214,46 +211,28 @@ void PhysicsWorld2D::WakeAll() {
 
 void PhysicsWorld2D::IgnoreCollision(Collider2D* a, Collider2D* b, bool ignore) {
     if (!a || !b || a == b) return;
-    auto key = PairKey(a->GetInstanceID(), b->GetInstanceID());
-    if (ignore)
-        m_ignoredPairs.insert({key.first, key.second});
-    else
-        m_ignoredPairs.erase({key.first, key.second});
+    m_ignores.SetPair(a->GetInstanceID(), b->GetInstanceID(), ignore);
     for (auto* f : a->m_fixtures) f->Refilter();
     for (auto* f : b->m_fixtures) f->Refilter();
 }
 
 bool PhysicsWorld2D::GetIgnoreCollision(const Collider2D* a, const Collider2D* b) const {
     if (!a || !b) return false;
-    auto key = PairKey(a->GetInstanceID(), b->GetInstanceID());
-    return m_ignoredPairs.count({key.first, key.second}) > 0;
+    return m_ignores.PairIgnored(a->GetInstanceID(), b->GetInstanceID());
 }
 
 void PhysicsWorld2D::IgnoreLayerCollision(int l1, int l2, bool ignore) {
-    if (l1 < 0 || l1 >= 32 || l2 < 0 || l2 >= 32) {
-        Log::Error("IgnoreLayerCollision: layer numbers must be between 0 and 31");
-        return;
-    }
-    auto set = [&](int a, int b) {
-        if (ignore)
-            m_ignoredLayers[a] |= 1u << b;
-        else
-            m_ignoredLayers[a] &= ~(1u << b);
-    };
-    set(l1, l2);
-    set(l2, l1);
+    if (!m_ignores.SetLayers(l1, l2, ignore)) return;
     for (auto* c : m_colliders)
         for (auto* f : c->m_fixtures) f->Refilter();
 }
 
 bool PhysicsWorld2D::GetIgnoreLayerCollision(int l1, int l2) const {
-    if (l1 < 0 || l1 >= 32 || l2 < 0 || l2 >= 32) return false;
-    return (m_ignoredLayers[l1] >> l2) & 1u;
+    return m_ignores.LayersIgnored(l1, l2);
 }
 
 void PhysicsWorld2D::ForgetIgnores(const Collider2D* c) {
-    int id = c->GetInstanceID();
-    std::erase_if(m_ignoredPairs, [id](const auto& p) { return p.first == id || p.second == id; });
+    m_ignores.Forget(c->GetInstanceID());
 }
 
 bool PhysicsWorld2D::MayTouch(const Collider2D* a, const Collider2D* b) const {

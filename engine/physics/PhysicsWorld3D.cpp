@@ -21,9 +21,6 @@ namespace engine {
 
 namespace {
 
-// Ordered so that (a, b) and (b, a) are one pair.
-std::pair<int, int> PairKey(int a, int b) { return a < b ? std::pair(a, b) : std::pair(b, a); }
-
 btVector3 BT(const Vector3& v) { return btVector3(v.x, v.y, v.z); }
 Vector3 V3(const btVector3& v) { return Vector3(v.x(), v.y(), v.z()); }
 btQuaternion BT(const Quaternion& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
@@ -289,44 +286,26 @@ void PhysicsWorld3D::WakeAll() {
 
 void PhysicsWorld3D::IgnoreCollision(Collider* a, Collider* b, bool ignore) {
     if (!a || !b || a == b) return;
-    auto key = PairKey(a->GetInstanceID(), b->GetInstanceID());
-    if (ignore)
-        m_ignoredPairs.insert({key.first, key.second});
-    else
-        m_ignoredPairs.erase({key.first, key.second});
+    m_ignores.SetPair(a->GetInstanceID(), b->GetInstanceID(), ignore);
     m_refilter = true;
 }
 
 bool PhysicsWorld3D::GetIgnoreCollision(const Collider* a, const Collider* b) const {
     if (!a || !b) return false;
-    auto key = PairKey(a->GetInstanceID(), b->GetInstanceID());
-    return m_ignoredPairs.count({key.first, key.second}) > 0;
+    return m_ignores.PairIgnored(a->GetInstanceID(), b->GetInstanceID());
 }
 
 void PhysicsWorld3D::IgnoreLayerCollision(int l1, int l2, bool ignore) {
-    if (l1 < 0 || l1 >= 32 || l2 < 0 || l2 >= 32) {
-        Log::Error("IgnoreLayerCollision: layer numbers must be between 0 and 31");
-        return;
-    }
-    auto set = [&](int a, int b) {
-        if (ignore)
-            m_ignoredLayers[a] |= 1u << b;
-        else
-            m_ignoredLayers[a] &= ~(1u << b);
-    };
-    set(l1, l2);
-    set(l2, l1);
+    if (!m_ignores.SetLayers(l1, l2, ignore)) return;
     m_refilter = true;
 }
 
 bool PhysicsWorld3D::GetIgnoreLayerCollision(int l1, int l2) const {
-    if (l1 < 0 || l1 >= 32 || l2 < 0 || l2 >= 32) return false;
-    return (m_ignoredLayers[l1] >> l2) & 1u;
+    return m_ignores.LayersIgnored(l1, l2);
 }
 
 void PhysicsWorld3D::ForgetIgnores(const Collider* c) {
-    int id = c->GetInstanceID();
-    std::erase_if(m_ignoredPairs, [id](const auto& p) { return p.first == id || p.second == id; });
+    m_ignores.Forget(c->GetInstanceID());
 }
 
 bool PhysicsWorld3D::MayTouch(const Collider* a, const Collider* b) const {
