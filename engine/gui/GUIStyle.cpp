@@ -3,15 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/serial/Utf8Text.h"
+
 namespace engine {
 
 float GUIStyle::LineHeight(int fontSize) { return std::round(fontSize * 1.3f); }
 
 int GUIStyle::CharCount(std::string_view text) {
-    int n = 0;
-    for (unsigned char c : text)
-        if ((c & 0xC0) != 0x80) ++n;
-    return n;
+    return static_cast<int>(utf8::CharacterCount(text));
 }
 
 std::string GUIStyle::VisibleText(std::string_view text) const {

@@ -9,6 +9,7 @@
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/runtime/Screen.h"
+#include "engine/serial/Utf8Text.h"
 
 namespace engine {
 namespace {
@@ -26,15 +27,6 @@ Rect Intersect(const Rect& a, const Rect& b) {
     float x1 = std::min(a.xMax(), b.xMax());
     float y1 = std::min(a.yMax(), b.yMax());
     return Rect(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0));
-}
-
-// Removes the last UTF-8 character.
-void PopCharacter(std::string& s) {
-    while (!s.empty()) {
-        unsigned char c = static_cast<unsigned char>(s.back());
-        s.pop_back();
-        if ((c & 0xC0) != 0x80) break;
-    }
 }
 
 } // namespace
@@ -97,6 +89,12 @@ void GuiSystem::Hook(Runtime& runtime) {
     m_hooked = true;
     // Before the late hooks that draw the frame, so they see this frame's commands.
     runtime.AddFrameHook(FramePhase::LateUpdate, [this] { RunPass(); }, -100);
+}
+
+GuiSystem* GuiSystem::DrawingOrWarn(const char* what) {
+    GuiSystem* s = Drawing();
+    if (!s) WarnOutsidePass(what);
+    return s;
 }
 
 void GuiSystem::WarnOutsidePass(const char* what) {
@@ -320,7 +318,7 @@ std::string GuiSystem::DoTextField(const Rect& r, const std::string& text, int m
         for (char ch : typed) {
             bool continuation = (static_cast<unsigned char>(ch) & 0xC0) == 0x80;
             if (ch == '\b') {
-                PopCharacter(value);
+                utf8::PopCharacter(value);
             } else if (ch != '\n' && ch != '\r') {
                 if (!continuation) dropping = maxLength > 0 && GUIStyle::CharCount(value) >= maxLength;
                 if (!dropping) value += ch;

@@ -41,6 +41,8 @@ public:
     static GuiSystem* Current();
     // The system whose pass is running; null outside OnGUI.
     static GuiSystem* Drawing();
+    // The same, warning (as WarnOutsidePass does) when there is none.
+    static GuiSystem* DrawingOrWarn(const char* what);
 
     // The commands of the last pass, back to front.
     const std::vector<GuiCommand>& commands() const { return m_commands; }

@@ -1,4 +1,6 @@
 // The script face of the vector value types.
+#include <tuple>
+
 #include "engine/lua/ClassBuilder.h"
 #include "engine/math/MathText.h"
 #include "engine/math/Vector2.h"
@@ -58,6 +60,21 @@ void BindDirections(lua::ClassBuilder<V>& c) {
     c.StaticProperty("right", [] { return V::right; });
 }
 
+// The statics of angles and lengths that Vector2 and Vector3 share.
+template <class V> void BindFloatVectorGeometry(lua::ClassBuilder<V>& c) {
+    c.Static("SqrMagnitude", lua::Overload<float(const V&)>(&V::SqrMagnitude));
+    c.Static("Angle", &V::Angle);
+    c.Static("SignedAngle", &V::SignedAngle);
+    c.Static("ClampMagnitude", &V::ClampMagnitude);
+    c.Static("Reflect", &V::Reflect);
+    // The velocity goes in and comes back: (position, velocity).
+    c.Static("SmoothDamp",
+             [](const V& current, const V& target, V velocity, float smoothTime, float maxSpeed, float deltaTime) {
+                 V at = V::SmoothDamp(current, target, velocity, smoothTime, maxSpeed, deltaTime);
+                 return std::make_tuple(at, velocity);
+             });
+}
+
 template <class V>
 void BindIntVector(lua::ClassBuilder<V>& c) {
     BindVectorCommon<V, int>(c);
@@ -84,18 +101,8 @@ void Vector2::Bind(lua::ClassBuilder<Vector2>& c) {
     c.Field("x", &Vector2::x);
     c.Field("y", &Vector2::y);
     c.Method("Set", &Vector2::Set);
-    c.Static("SqrMagnitude", lua::Overload<float(const Vector2&)>(&Vector2::SqrMagnitude));
-    c.Static("Angle", &Vector2::Angle);
-    c.Static("SignedAngle", &Vector2::SignedAngle);
-    c.Static("ClampMagnitude", &Vector2::ClampMagnitude);
-    c.Static("Reflect", &Vector2::Reflect);
+    BindFloatVectorGeometry(c);
     c.Static("Perpendicular", &Vector2::Perpendicular);
-    // The velocity goes in and comes back: (position, velocity).
-    c.Static("SmoothDamp", [](const Vector2& current, const Vector2& target, Vector2 velocity, float smoothTime,
-                              float maxSpeed, float deltaTime) {
-        Vector2 at = Vector2::SmoothDamp(current, target, velocity, smoothTime, maxSpeed, deltaTime);
-        return std::make_tuple(at, velocity);
-    });
     c.Meta("__mul", [](const Vector2& a, const Vector2& b) { return a * b; });
     c.Meta("__div", [](const Vector2& a, const Vector2& b) { return a / b; });
     c.Meta("__tostring", [](const Vector2& v) { return mathtext::Of(v); });
@@ -117,21 +124,12 @@ void Vector3::Bind(lua::ClassBuilder<Vector3>& c) {
     c.Method("Set", &Vector3::Set);
     c.Static("Normalize", lua::Overload<Vector3(const Vector3&)>(&Vector3::Normalize));
     c.Static("Magnitude", lua::Overload<float(const Vector3&)>(&Vector3::Magnitude));
-    c.Static("SqrMagnitude", lua::Overload<float(const Vector3&)>(&Vector3::SqrMagnitude));
     c.Static("Cross", &Vector3::Cross);
     c.Static("Slerp", &Vector3::Slerp);
     c.Static("SlerpUnclamped", &Vector3::SlerpUnclamped);
-    c.Static("Angle", &Vector3::Angle);
-    c.Static("SignedAngle", &Vector3::SignedAngle);
-    c.Static("ClampMagnitude", &Vector3::ClampMagnitude);
+    BindFloatVectorGeometry(c);
     c.Static("Project", &Vector3::Project);
     c.Static("ProjectOnPlane", &Vector3::ProjectOnPlane);
-    c.Static("Reflect", &Vector3::Reflect);
-    c.Static("SmoothDamp", [](const Vector3& current, const Vector3& target, Vector3 velocity, float smoothTime,
-                              float maxSpeed, float deltaTime) {
-        Vector3 at = Vector3::SmoothDamp(current, target, velocity, smoothTime, maxSpeed, deltaTime);
-        return std::make_tuple(at, velocity);
-    });
     c.Meta("__tostring", [](const Vector3& v) { return mathtext::Of(v); });
 }
 

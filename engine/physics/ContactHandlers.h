@@ -12,6 +12,8 @@
 // during the call only.
 #include <any>
 #include <functional>
+#include <type_traits>
+#include <vector>
 
 namespace engine {
 
@@ -59,6 +61,31 @@ public:
     // then sends `message` with `argument` by name to the same objects. Throws from handlers are logged.
     static void Deliver(Component* collider, Component* rigidbody, const char* message, const std::any& argument,
                         const std::function<void(Component*)>& call);
+
+    // Delivers a contact of the given phase (enter, stay, exit): `calls[phase](value)` on each component that is
+    // a Handler, and the message `messages[phase]` with `argument`, as Deliver does.
+    template <class Handler, class Arg>
+    static void DeliverPhase(Component* collider, Component* rigidbody, int phase, const char* const (&messages)[3],
+                             void (Handler::*const (&calls)[3])(Arg), const std::any& argument,
+                             std::type_identity_t<Arg> value) {
+        Deliver(collider, rigidbody, messages[phase], argument, [&](Component* c) {
+            if (auto* h = dynamic_cast<Handler*>(c)) (h->*calls[phase])(value);
+        });
+    }
+
+    // Visits each event once from each side, as `visit(event, side, self, other)` with side 0 for the event's
+    // first collider, skipping a side whose colliders are gone or that does not hear the event's phase.
+    template <class Event, class Visit> static void ForEachSide(const std::vector<Event>& events, Visit visit) {
+        for (const auto& e : events) {
+            for (int side = 0; side < 2; ++side) {
+                auto* self = side == 0 ? e.a.Get() : e.b.Get();
+                auto* other = side == 0 ? e.b.Get() : e.a.Get();
+                if (!self || !other) continue;
+                if (e.sides && !e.sides->Hears(e.phase, side)) continue;
+                visit(e, side, self, other);
+            }
+        }
+    }
 };
 
 } // namespace engine

@@ -20,9 +20,6 @@ namespace engine {
 
 namespace {
 
-// Ordered so that (a, b) and (b, a) are one pair.
-std::pair<int, int> PairKey(int a, int b) { return a < b ? std::pair(a, b) : std::pair(b, a); }
-
 b2Vec2 B2(Vector2 v) { return b2Vec2(v.x, v.y); }
 Vector2 V2(const b2Vec2& v) { return Vector2(v.x, v.y); }
 
@@ -214,46 +211,28 @@ void PhysicsWorld2D::WakeAll() {
 
 void PhysicsWorld2D::IgnoreCollision(Collider2D* a, Collider2D* b, bool ignore) {
     if (!a || !b || a == b) return;
-    auto key = PairKey(a->GetInstanceID(), b->GetInstanceID());
-    if (ignore)
-        m_ignoredPairs.insert({key.first, key.second});
-    else
-        m_ignoredPairs.erase({key.first, key.second});
+    m_ignores.SetPair(a->GetInstanceID(), b->GetInstanceID(), ignore);
     for (auto* f : a->m_fixtures) f->Refilter();
     for (auto* f : b->m_fixtures) f->Refilter();
 }
 
 bool PhysicsWorld2D::GetIgnoreCollision(const Collider2D* a, const Collider2D* b) const {
     if (!a || !b) return false;
-    auto key = PairKey(a->GetInstanceID(), b->GetInstanceID());
-    return m_ignoredPairs.count({key.first, key.second}) > 0;
+    return m_ignores.PairIgnored(a->GetInstanceID(), b->GetInstanceID());
 }
 
 void PhysicsWorld2D::IgnoreLayerCollision(int l1, int l2, bool ignore) {
-    if (l1 < 0 || l1 >= 32 || l2 < 0 || l2 >= 32) {
-        Log::Error("IgnoreLayerCollision: layer numbers must be between 0 and 31");
-        return;
-    }
-    auto set = [&](int a, int b) {
-        if (ignore)
-            m_ignoredLayers[a] |= 1u << b;
-        else
-            m_ignoredLayers[a] &= ~(1u << b);
-    };
-    set(l1, l2);
-    set(l2, l1);
+    if (!m_ignores.SetLayers(l1, l2, ignore)) return;
     for (auto* c : m_colliders)
         for (auto* f : c->m_fixtures) f->Refilter();
 }
 
 bool PhysicsWorld2D::GetIgnoreLayerCollision(int l1, int l2) const {
-    if (l1 < 0 || l1 >= 32 || l2 < 0 || l2 >= 32) return false;
-    return (m_ignoredLayers[l1] >> l2) & 1u;
+    return m_ignores.LayersIgnored(l1, l2);
 }
 
 void PhysicsWorld2D::ForgetIgnores(const Collider2D* c) {
-    int id = c->GetInstanceID();
-    std::erase_if(m_ignoredPairs, [id](const auto& p) { return p.first == id || p.second == id; });
+    m_ignores.Forget(c->GetInstanceID());
 }
 
 bool PhysicsWorld2D::MayTouch(const Collider2D* a, const Collider2D* b) const {
@@ -600,56 +579,44 @@ void PhysicsWorld2D::CollectTriggers() {
 }
 
 void PhysicsWorld2D::Dispatch(const std::vector<Tracker::Event>& events) {
-    static const char* TRIGGER[] = {"OnTriggerEnter2D", "OnTriggerStay2D", "OnTriggerExit2D"};
-    static const char* COLLISION[] = {"OnCollisionEnter2D", "OnCollisionStay2D", "OnCollisionExit2D"};
-    for (const auto& e : events) {
-        for (int side = 0; side < 2; ++side) {
-            Collider2D* self = side == 0 ? e.a.Get() : e.b.Get();
-            Collider2D* other = side == 0 ? e.b.Get() : e.a.Get();
-            if (!self || !other) continue;
-            if (e.sides && !e.sides->Hears(e.phase, side)) continue;
-            Rigidbody2D* selfBody = self->attachedRigidbody();
-            int phase = static_cast<int>(e.phase);
-            if (e.trigger) {
-                ContactDispatch::Deliver(self, selfBody, TRIGGER[phase], std::any(other), [&](Component* c) {
-                    if (auto* h = dynamic_cast<ITriggerHandler2D*>(c)) {
-                        if (e.phase == ContactPhase::Enter) h->OnTriggerEnter2D(other);
-                        else if (e.phase == ContactPhase::Stay) h->OnTriggerStay2D(other);
-                        else h->OnTriggerExit2D(other);
-                    }
-                });
-                continue;
-            }
-            auto collision = std::make_shared<Collision2D>();
-            Rigidbody2D* otherBody = other->attachedRigidbody();
-            collision->collider = other;
-            collision->otherCollider = self;
-            collision->rigidbody = otherBody;
-            collision->otherRigidbody = selfBody;
-            // Stored normals point from a to b; this side wants them from the other towards itself.
-            Vector2 normal = side == 0 ? -e.payload.normal : e.payload.normal;
-            collision->relativeVelocity = side == 0 ? e.payload.relativeVelocity : -e.payload.relativeVelocity;
-            for (size_t i = 0; i < e.payload.points.size(); ++i) {
-                ContactPoint2D cp;
-                cp.point = e.payload.points[i];
-                cp.normal = normal;
-                cp.separation = i < e.payload.separations.size() ? e.payload.separations[i] : 0.0f;
-                cp.relativeVelocity = collision->relativeVelocity;
-                cp.collider = other;
-                cp.otherCollider = self;
-                cp.rigidbody = otherBody;
-                cp.otherRigidbody = selfBody;
-                collision->contacts.push_back(cp);
-            }
-            ContactDispatch::Deliver(self, selfBody, COLLISION[phase], std::any(collision), [&](Component* c) {
-                if (auto* h = dynamic_cast<ICollisionHandler2D*>(c)) {
-                    if (e.phase == ContactPhase::Enter) h->OnCollisionEnter2D(*collision);
-                    else if (e.phase == ContactPhase::Stay) h->OnCollisionStay2D(*collision);
-                    else h->OnCollisionExit2D(*collision);
-                }
-            });
+    static const char* const TRIGGER[] = {"OnTriggerEnter2D", "OnTriggerStay2D", "OnTriggerExit2D"};
+    static const char* const COLLISION[] = {"OnCollisionEnter2D", "OnCollisionStay2D", "OnCollisionExit2D"};
+    static void (ITriggerHandler2D::*const TRIGGER_CALLS[])(Collider2D*) = {
+        &ITriggerHandler2D::OnTriggerEnter2D, &ITriggerHandler2D::OnTriggerStay2D, &ITriggerHandler2D::OnTriggerExit2D};
+    static void (ICollisionHandler2D::*const COLLISION_CALLS[])(const Collision2D&) = {
+        &ICollisionHandler2D::OnCollisionEnter2D, &ICollisionHandler2D::OnCollisionStay2D,
+        &ICollisionHandler2D::OnCollisionExit2D};
+    ContactDispatch::ForEachSide(events, [&](const Tracker::Event& e, int side, Collider2D* self, Collider2D* other) {
+        Rigidbody2D* selfBody = self->attachedRigidbody();
+        int phase = static_cast<int>(e.phase);
+        if (e.trigger) {
+            ContactDispatch::DeliverPhase(self, selfBody, phase, TRIGGER, TRIGGER_CALLS, std::any(other), other);
+            return;
         }
-    }
+        auto collision = std::make_shared<Collision2D>();
+        Rigidbody2D* otherBody = other->attachedRigidbody();
+        collision->collider = other;
+        collision->otherCollider = self;
+        collision->rigidbody = otherBody;
+        collision->otherRigidbody = selfBody;
+        // Stored normals point from a to b; this side wants them from the other towards itself.
+        Vector2 normal = side == 0 ? -e.payload.normal : e.payload.normal;
+        collision->relativeVelocity = side == 0 ? e.payload.relativeVelocity : -e.payload.relativeVelocity;
+        for (size_t i = 0; i < e.payload.points.size(); ++i) {
+            ContactPoint2D cp;
+            cp.point = e.payload.points[i];
+            cp.normal = normal;
+            cp.separation = i < e.payload.separations.size() ? e.payload.separations[i] : 0.0f;
+            cp.relativeVelocity = collision->relativeVelocity;
+            cp.collider = other;
+            cp.otherCollider = self;
+            cp.rigidbody = otherBody;
+            cp.otherRigidbody = selfBody;
+            collision->contacts.push_back(cp);
+        }
+        ContactDispatch::DeliverPhase(self, selfBody, phase, COLLISION, COLLISION_CALLS, std::any(collision),
+                                      *collision);
+    });
 }
 
 } // namespace engine

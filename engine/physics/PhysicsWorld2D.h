@@ -18,6 +18,7 @@
 
 #include "engine/math/Vector2.h"
 #include "engine/physics/Collision2D.h"
+#include "engine/physics/CollisionIgnores.h"
 #include "engine/physics/ContactTracker.h"
 #include "engine/physics/Geometry2D.h"
 
@@ -106,8 +107,7 @@ private:
     std::vector<Rigidbody2D*> m_bodies;
     std::vector<Joint2D*> m_joints;
     Tracker m_tracker;
-    std::set<std::pair<int, int>> m_ignoredPairs;
-    std::uint32_t m_ignoredLayers[32] = {};
+    CollisionIgnores m_ignores;
     int m_nextOrder = 0;
     bool m_stepping = false;
 };

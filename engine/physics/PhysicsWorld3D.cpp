@@ -21,9 +21,6 @@ namespace engine {
 
 namespace {
 
-// Ordered so that (a, b) and (b, a) are one pair.
-std::pair<int, int> PairKey(int a, int b) { return a < b ? std::pair(a, b) : std::pair(b, a); }
-
 btVector3 BT(const Vector3& v) { return btVector3(v.x, v.y, v.z); }
 Vector3 V3(const btVector3& v) { return Vector3(v.x(), v.y(), v.z()); }
 btQuaternion BT(const Quaternion& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
@@ -289,44 +286,26 @@ void PhysicsWorld3D::WakeAll() {
 
 void PhysicsWorld3D::IgnoreCollision(Collider* a, Collider* b, bool ignore) {
     if (!a || !b || a == b) return;
-    auto key = PairKey(a->GetInstanceID(), b->GetInstanceID());
-    if (ignore)
-        m_ignoredPairs.insert({key.first, key.second});
-    else
-        m_ignoredPairs.erase({key.first, key.second});
+    m_ignores.SetPair(a->GetInstanceID(), b->GetInstanceID(), ignore);
     m_refilter = true;
 }
 
 bool PhysicsWorld3D::GetIgnoreCollision(const Collider* a, const Collider* b) const {
     if (!a || !b) return false;
-    auto key = PairKey(a->GetInstanceID(), b->GetInstanceID());
-    return m_ignoredPairs.count({key.first, key.second}) > 0;
+    return m_ignores.PairIgnored(a->GetInstanceID(), b->GetInstanceID());
 }
 
 void PhysicsWorld3D::IgnoreLayerCollision(int l1, int l2, bool ignore) {
-    if (l1 < 0 || l1 >= 32 || l2 < 0 || l2 >= 32) {
-        Log::Error("IgnoreLayerCollision: layer numbers must be between 0 and 31");
-        return;
-    }
-    auto set = [&](int a, int b) {
-        if (ignore)
-            m_ignoredLayers[a] |= 1u << b;
-        else
-            m_ignoredLayers[a] &= ~(1u << b);
-    };
-    set(l1, l2);
-    set(l2, l1);
+    if (!m_ignores.SetLayers(l1, l2, ignore)) return;
     m_refilter = true;
 }
 
 bool PhysicsWorld3D::GetIgnoreLayerCollision(int l1, int l2) const {
-    if (l1 < 0 || l1 >= 32 || l2 < 0 || l2 >= 32) return false;
-    return (m_ignoredLayers[l1] >> l2) & 1u;
+    return m_ignores.LayersIgnored(l1, l2);
 }
 
 void PhysicsWorld3D::ForgetIgnores(const Collider* c) {
-    int id = c->GetInstanceID();
-    std::erase_if(m_ignoredPairs, [id](const auto& p) { return p.first == id || p.second == id; });
+    m_ignores.Forget(c->GetInstanceID());
 }
 
 bool PhysicsWorld3D::MayTouch(const Collider* a, const Collider* b) const {
@@ -857,50 +836,37 @@ std::vector<Collider*> PhysicsWorld3D::Overlap(btCollisionShape& probe, const Ve
 }
 
 void PhysicsWorld3D::Dispatch(const std::vector<Tracker::Event>& events) {
-    static const char* TRIGGER[] = {"OnTriggerEnter", "OnTriggerStay", "OnTriggerExit"};
-    static const char* COLLISION[] = {"OnCollisionEnter", "OnCollisionStay", "OnCollisionExit"};
-    for (const auto& e : events) {
-        for (int side = 0; side < 2; ++side) {
-            Collider* self = side == 0 ? e.a.Get() : e.b.Get();
-            Collider* other = side == 0 ? e.b.Get() : e.a.Get();
-            if (!self || !other) continue;
-            if (e.sides && !e.sides->Hears(e.phase, side)) continue;
-            Rigidbody* selfBody = self->attachedRigidbody();
-            int phase = static_cast<int>(e.phase);
-            if (e.trigger) {
-                ContactDispatch::Deliver(self, selfBody, TRIGGER[phase], std::any(other), [&](Component* c) {
-                    if (auto* h = dynamic_cast<ITriggerHandler*>(c)) {
-                        if (e.phase == ContactPhase::Enter) h->OnTriggerEnter(other);
-                        else if (e.phase == ContactPhase::Stay) h->OnTriggerStay(other);
-                        else h->OnTriggerExit(other);
-                    }
-                });
-                continue;
-            }
-            auto collision = std::make_shared<Collision>();
-            collision->collider = other;
-            collision->rigidbody = other->attachedRigidbody();
-            float sign = side == 0 ? -1.0f : 1.0f; // stored normals run from a to b
-            collision->relativeVelocity = e.payload.relativeVelocity * (side == 0 ? 1.0f : -1.0f);
-            collision->impulse = e.payload.impulse * (side == 0 ? -1.0f : 1.0f);
-            for (size_t i = 0; i < e.payload.points.size(); ++i) {
-                ContactPoint cp;
-                cp.point = e.payload.points[i];
-                cp.normal = i < e.payload.normals.size() ? e.payload.normals[i] * sign : Vector3::zero;
-                cp.separation = i < e.payload.separations.size() ? e.payload.separations[i] : 0.0f;
-                cp.thisCollider = self;
-                cp.otherCollider = other;
-                collision->contacts.push_back(cp);
-            }
-            ContactDispatch::Deliver(self, selfBody, COLLISION[phase], std::any(collision), [&](Component* c) {
-                if (auto* h = dynamic_cast<ICollisionHandler*>(c)) {
-                    if (e.phase == ContactPhase::Enter) h->OnCollisionEnter(*collision);
-                    else if (e.phase == ContactPhase::Stay) h->OnCollisionStay(*collision);
-                    else h->OnCollisionExit(*collision);
-                }
-            });
+    static const char* const TRIGGER[] = {"OnTriggerEnter", "OnTriggerStay", "OnTriggerExit"};
+    static const char* const COLLISION[] = {"OnCollisionEnter", "OnCollisionStay", "OnCollisionExit"};
+    static void (ITriggerHandler::*const TRIGGER_CALLS[])(Collider*) = {
+        &ITriggerHandler::OnTriggerEnter, &ITriggerHandler::OnTriggerStay, &ITriggerHandler::OnTriggerExit};
+    static void (ICollisionHandler::*const COLLISION_CALLS[])(const Collision&) = {
+        &ICollisionHandler::OnCollisionEnter, &ICollisionHandler::OnCollisionStay, &ICollisionHandler::OnCollisionExit};
+    ContactDispatch::ForEachSide(events, [&](const Tracker::Event& e, int side, Collider* self, Collider* other) {
+        Rigidbody* selfBody = self->attachedRigidbody();
+        int phase = static_cast<int>(e.phase);
+        if (e.trigger) {
+            ContactDispatch::DeliverPhase(self, selfBody, phase, TRIGGER, TRIGGER_CALLS, std::any(other), other);
+            return;
         }
-    }
+        auto collision = std::make_shared<Collision>();
+        collision->collider = other;
+        collision->rigidbody = other->attachedRigidbody();
+        float sign = side == 0 ? -1.0f : 1.0f; // stored normals run from a to b
+        collision->relativeVelocity = e.payload.relativeVelocity * (side == 0 ? 1.0f : -1.0f);
+        collision->impulse = e.payload.impulse * (side == 0 ? -1.0f : 1.0f);
+        for (size_t i = 0; i < e.payload.points.size(); ++i) {
+            ContactPoint cp;
+            cp.point = e.payload.points[i];
+            cp.normal = i < e.payload.normals.size() ? e.payload.normals[i] * sign : Vector3::zero;
+            cp.separation = i < e.payload.separations.size() ? e.payload.separations[i] : 0.0f;
+            cp.thisCollider = self;
+            cp.otherCollider = other;
+            collision->contacts.push_back(cp);
+        }
+        ContactDispatch::DeliverPhase(self, selfBody, phase, COLLISION, COLLISION_CALLS, std::any(collision),
+                                      *collision);
+    });
 }
 
 } // namespace engine

@@ -19,6 +19,7 @@
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 #include "engine/physics/Collision.h"
+#include "engine/physics/CollisionIgnores.h"
 #include "engine/physics/ContactTracker.h"
 #include "engine/physics/PhysicsTypes.h"
 
@@ -106,9 +107,8 @@ private:
     std::vector<Rigidbody*> m_bodies;
     std::vector<Joint*> m_joints;
     Tracker m_tracker;
-    std::set<std::pair<int, int>> m_ignoredPairs;
+    CollisionIgnores m_ignores;
     std::set<std::pair<const Rigidbody*, const Rigidbody*>> m_jointPairs; // bodies joined without collision
-    std::uint32_t m_ignoredLayers[32] = {};
     std::vector<std::unique_ptr<btCollisionShape>> m_retired; // shapes replaced this sync, freed after it
     int m_nextOrder = 0;
     bool m_refilter = false;

@@ -104,12 +104,6 @@ public:
     }
 };
 
-// Promise<void> named through T, so a template may use it before its definition is seen.
-template <class T>
-struct VoidPromiseOf {
-    using type = Promise<void>;
-};
-
 template <class R>
 struct PromiseResult {
     using type = R;
@@ -144,6 +138,117 @@ void SettleWith(const Promise<U>& target, F& f, Args&&... args) {
     } catch (...) {
         target.Reject(PromiseError::FromCurrentException());
     }
+}
+
+// Resolves target from src: with src's value, or with nothing when target is a Promise<void>.
+template <class T, class U> void ResolveFrom(const PromiseState<T>* src, const Promise<U>& target) {
+    if constexpr (std::is_void_v<U>)
+        target.Resolve();
+    else
+        target.Resolve(*src->value);
+}
+
+// Settles target as src has settled.
+template <class T, class U> void PassOn(const PromiseState<T>* src, const Promise<U>& target) {
+    if (src->status == PromiseStateBase::Status::Resolved)
+        ResolveFrom(src, target);
+    else
+        target.Reject(src->error);
+}
+
+// SettleWith with f called on src's value (on nothing for a Promise<void>).
+template <class T, class U, class F> void SettleWithValue(const PromiseState<T>* src, const Promise<U>& target, F& f) {
+    if constexpr (std::is_void_v<T>)
+        SettleWith(target, f);
+    else
+        SettleWith(target, f, static_cast<const T&>(*src->value));
+}
+
+// The chaining calls of Promise<T> and Promise<void>, on the state of the promise they are called on.
+
+template <class U, class T, class F> Promise<U> ThenOn(PromiseState<T>& state, F onResolved) {
+    Promise<U> result;
+    auto* src = &state;
+    state.AddHandler([src, result, f = std::move(onResolved)]() mutable {
+        if (src->status == PromiseStateBase::Status::Resolved)
+            SettleWithValue(src, result, f);
+        else
+            result.Reject(src->error);
+    });
+    return result;
+}
+
+template <class U, class T, class F, class G> Promise<U> ThenOn(PromiseState<T>& state, F onResolved, G onRejected) {
+    Promise<U> result;
+    auto* src = &state;
+    state.AddHandler([src, result, f = std::move(onResolved), g = std::move(onRejected)]() mutable {
+        if (src->status == PromiseStateBase::Status::Resolved)
+            SettleWithValue(src, result, f);
+        else
+            SettleWith(result, g, static_cast<const PromiseError&>(src->error));
+    });
+    return result;
+}
+
+// A value passes through to a Promise<U> of the same kind (or resolves a Promise<void> with nothing).
+template <class U, class T, class F> Promise<U> CatchOn(PromiseState<T>& state, F onRejected) {
+    Promise<U> result;
+    auto* src = &state;
+    state.AddHandler([src, result, f = std::move(onRejected)]() mutable {
+        if (src->status == PromiseStateBase::Status::Resolved)
+            ResolveFrom(src, result);
+        else
+            SettleWith(result, f, static_cast<const PromiseError&>(src->error));
+    });
+    return result;
+}
+
+template <class T, class F> Promise<T> FinallyOn(PromiseState<T>& state, F f) {
+    Promise<T> result;
+    auto* src = &state;
+    state.AddHandler([src, result, f = std::move(f)]() mutable {
+        try {
+            f();
+        } catch (...) {
+            result.Reject(PromiseError::FromCurrentException());
+            return;
+        }
+        PassOn(src, result);
+    });
+    return result;
+}
+
+template <class T, class OnResolved>
+void DoneOn(PromiseState<T>& state, OnResolved onResolved, std::function<void(const PromiseError&)> onRejected) {
+    auto* src = &state;
+    state.AddHandler([src, onResolved = std::move(onResolved), onRejected = std::move(onRejected)] {
+        try {
+            if (src->status == PromiseStateBase::Status::Resolved) {
+                if constexpr (std::is_void_v<T>) {
+                    if (onResolved) onResolved();
+                } else {
+                    if (onResolved) onResolved(*src->value);
+                }
+            } else if (onRejected) {
+                onRejected(src->error);
+            } else {
+                PromiseDispatcher::ReportUnhandled(src->error);
+            }
+        } catch (...) {
+            PromiseDispatcher::ReportUnhandled(PromiseError::FromCurrentException());
+        }
+    });
+}
+
+template <class T> Promise<T> RaceOf(const std::vector<Promise<T>>& promises) {
+    Promise<T> result;
+    if (promises.empty()) {
+        result.Reject(PromiseError("Race needs at least one promise"));
+        return result;
+    }
+    for (auto& p : promises)
+        p.Forward(result);
+    return result;
 }
 
 } // namespace detail
@@ -202,16 +307,7 @@ public:
     // onResolved(value) gives a value, a promise of one, or nothing; a rejection passes on untouched.
     template <class F>
     auto Then(F onResolved) const -> Promise<detail::CallbackValue<F, const T&>> {
-        using U = detail::CallbackValue<F, const T&>;
-        Promise<U> result;
-        auto* src = m_state.get();
-        m_state->AddHandler([src, result, f = std::move(onResolved)]() mutable {
-            if (src->status == Status::Resolved)
-                detail::SettleWith(result, f, static_cast<const T&>(*src->value));
-            else
-                result.Reject(src->error);
-        });
-        return result;
+        return detail::ThenOn<detail::CallbackValue<F, const T&>>(*m_state, std::move(onResolved));
     }
     // As above, and onRejected(error) handles a rejection with the same kind of result.
     template <class F, class G>
@@ -219,15 +315,7 @@ public:
         using U = detail::CallbackValue<F, const T&>;
         static_assert(std::is_same_v<U, detail::CallbackValue<G, const PromiseError&>>,
                       "both callbacks of Then must continue with the same kind of value");
-        Promise<U> result;
-        auto* src = m_state.get();
-        m_state->AddHandler([src, result, f = std::move(onResolved), g = std::move(onRejected)]() mutable {
-            if (src->status == Status::Resolved)
-                detail::SettleWith(result, f, static_cast<const T&>(*src->value));
-            else
-                detail::SettleWith(result, g, static_cast<const PromiseError&>(src->error));
-        });
-        return result;
+        return detail::ThenOn<U>(*m_state, std::move(onResolved), std::move(onRejected));
     }
 
     // A handler that returns nothing ends the chain's value: the result is a Promise<void> that resolves
@@ -236,78 +324,28 @@ public:
     template <class F>
     auto Catch(F onRejected) const {
         using R = detail::CallbackValue<F, const PromiseError&>;
-        auto* src = m_state.get();
         if constexpr (std::is_void_v<R>) {
-            typename detail::VoidPromiseOf<T>::type result;
-            m_state->AddHandler([src, result, f = std::move(onRejected)]() mutable {
-                if (src->status == Status::Resolved)
-                    result.Resolve();
-                else
-                    detail::SettleWith(result, f, static_cast<const PromiseError&>(src->error));
-            });
-            return result;
+            return detail::CatchOn<void>(*m_state, std::move(onRejected));
         } else {
             static_assert(std::is_convertible_v<R, T>, "a recovering Catch gives the promise's own kind of value");
-            Promise<T> result;
-            m_state->AddHandler([src, result, f = std::move(onRejected)]() mutable {
-                if (src->status == Status::Resolved)
-                    result.Resolve(*src->value);
-                else
-                    detail::SettleWith(result, f, static_cast<const PromiseError&>(src->error));
-            });
-            return result;
+            return detail::CatchOn<T>(*m_state, std::move(onRejected));
         }
     }
 
     // Runs f however the promise settles and passes the outcome on; what f throws rejects the result.
-    template <class F>
-    Promise Finally(F f) const {
-        Promise result;
-        auto* src = m_state.get();
-        m_state->AddHandler([src, result, f = std::move(f)]() mutable {
-            try {
-                f();
-            } catch (...) {
-                result.Reject(PromiseError::FromCurrentException());
-                return;
-            }
-            if (src->status == Status::Resolved)
-                result.Resolve(*src->value);
-            else
-                result.Reject(src->error);
-        });
-        return result;
-    }
+    template <class F> Promise Finally(F f) const { return detail::FinallyOn(*m_state, std::move(f)); }
 
     // Ends a chain. A rejection without onRejected, or anything thrown by the callbacks, is reported as
     // unhandled.
     void Done(std::function<void(const T&)> onResolved = {},
               std::function<void(const PromiseError&)> onRejected = {}) const {
-        auto* src = m_state.get();
-        m_state->AddHandler([src, onResolved = std::move(onResolved), onRejected = std::move(onRejected)] {
-            try {
-                if (src->status == Status::Resolved) {
-                    if (onResolved) onResolved(*src->value);
-                } else if (onRejected) {
-                    onRejected(src->error);
-                } else {
-                    PromiseDispatcher::ReportUnhandled(src->error);
-                }
-            } catch (...) {
-                PromiseDispatcher::ReportUnhandled(PromiseError::FromCurrentException());
-            }
-        });
+        detail::DoneOn(*m_state, std::move(onResolved), std::move(onRejected));
     }
 
     // Settles target as this promise settles.
     void Forward(const Promise& target) const {
         auto* src = m_state.get();
-        m_state->AddHandler([src, target] {
-            if (src->status == Status::Resolved)
-                target.Resolve(*src->value);
-            else
-                target.Reject(src->error);
-        });
+        m_state->AddHandler([src, target] { detail::PassOn(src, target); });
     }
 
     // Resolves with every value, in the order given, once all have resolved; rejects with the first
@@ -344,15 +382,7 @@ public:
     }
 
     // Settles as the first of the promises to settle; rejects when given none.
-    static Promise Race(const std::vector<Promise>& promises) {
-        Promise result;
-        if (promises.empty()) {
-            result.Reject(PromiseError("Race needs at least one promise"));
-            return result;
-        }
-        for (auto& p : promises) p.Forward(result);
-        return result;
-    }
+    static Promise Race(const std::vector<Promise>& promises) { return detail::RaceOf(promises); }
 
 private:
     template <class>
@@ -408,90 +438,30 @@ public:
 
     template <class F>
     auto Then(F onResolved) const -> Promise<detail::CallbackValue<F>> {
-        using U = detail::CallbackValue<F>;
-        Promise<U> result;
-        auto* src = m_state.get();
-        m_state->AddHandler([src, result, f = std::move(onResolved)]() mutable {
-            if (src->status == Status::Resolved)
-                detail::SettleWith(result, f);
-            else
-                result.Reject(src->error);
-        });
-        return result;
+        return detail::ThenOn<detail::CallbackValue<F>>(*m_state, std::move(onResolved));
     }
     template <class F, class G>
     auto Then(F onResolved, G onRejected) const -> Promise<detail::CallbackValue<F>> {
         using U = detail::CallbackValue<F>;
         static_assert(std::is_same_v<U, detail::CallbackValue<G, const PromiseError&>>,
                       "both callbacks of Then must continue with the same kind of value");
-        Promise<U> result;
-        auto* src = m_state.get();
-        m_state->AddHandler([src, result, f = std::move(onResolved), g = std::move(onRejected)]() mutable {
-            if (src->status == Status::Resolved)
-                detail::SettleWith(result, f);
-            else
-                detail::SettleWith(result, g, static_cast<const PromiseError&>(src->error));
-        });
-        return result;
+        return detail::ThenOn<U>(*m_state, std::move(onResolved), std::move(onRejected));
     }
 
     template <class F>
     Promise Catch(F onRejected) const {
-        Promise result;
-        auto* src = m_state.get();
-        m_state->AddHandler([src, result, f = std::move(onRejected)]() mutable {
-            if (src->status == Status::Resolved)
-                result.Resolve();
-            else
-                detail::SettleWith(result, f, static_cast<const PromiseError&>(src->error));
-        });
-        return result;
+        return detail::CatchOn<void>(*m_state, std::move(onRejected));
     }
 
-    template <class F>
-    Promise Finally(F f) const {
-        Promise result;
-        auto* src = m_state.get();
-        m_state->AddHandler([src, result, f = std::move(f)]() mutable {
-            try {
-                f();
-            } catch (...) {
-                result.Reject(PromiseError::FromCurrentException());
-                return;
-            }
-            if (src->status == Status::Resolved)
-                result.Resolve();
-            else
-                result.Reject(src->error);
-        });
-        return result;
-    }
+    template <class F> Promise Finally(F f) const { return detail::FinallyOn(*m_state, std::move(f)); }
 
     void Done(std::function<void()> onResolved = {}, std::function<void(const PromiseError&)> onRejected = {}) const {
-        auto* src = m_state.get();
-        m_state->AddHandler([src, onResolved = std::move(onResolved), onRejected = std::move(onRejected)] {
-            try {
-                if (src->status == Status::Resolved) {
-                    if (onResolved) onResolved();
-                } else if (onRejected) {
-                    onRejected(src->error);
-                } else {
-                    PromiseDispatcher::ReportUnhandled(src->error);
-                }
-            } catch (...) {
-                PromiseDispatcher::ReportUnhandled(PromiseError::FromCurrentException());
-            }
-        });
+        detail::DoneOn(*m_state, std::move(onResolved), std::move(onRejected));
     }
 
     void Forward(const Promise& target) const {
         auto* src = m_state.get();
-        m_state->AddHandler([src, target] {
-            if (src->status == Status::Resolved)
-                target.Resolve();
-            else
-                target.Reject(src->error);
-        });
+        m_state->AddHandler([src, target] { detail::PassOn(src, target); });
     }
 
     static Promise All(const std::vector<Promise>& promises) {
@@ -514,15 +484,7 @@ public:
         return result;
     }
 
-    static Promise Race(const std::vector<Promise>& promises) {
-        Promise result;
-        if (promises.empty()) {
-            result.Reject(PromiseError("Race needs at least one promise"));
-            return result;
-        }
-        for (auto& p : promises) p.Forward(result);
-        return result;
-    }
+    static Promise Race(const std::vector<Promise>& promises) { return detail::RaceOf(promises); }
 
 private:
     template <class>

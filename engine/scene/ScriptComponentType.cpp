@@ -100,40 +100,44 @@ int AddComponent(lua_State* L) {
     return lua::Guard(L, [&] { return lua::PushResult(L, go->AddComponent(registered->name)); });
 }
 
-int GetComponent(lua_State* L) {
-    SceneObject* go = OwnerAt(L, 1);
-    ScriptComponentType type = CheckComponentType(L, 2);
-    for (Component* c : go->GetComponents<Component>())
+// The first of the components that is of the type, or nil.
+int PushFirstMatch(lua_State* L, const ScriptComponentType& type, const std::vector<Component*>& components) {
+    for (Component* c : components)
         if (type.Matches(c)) return lua::PushResult(L, c);
     lua_pushnil(L);
     return 1;
+}
+
+// Every one of the components that is of the type, in order.
+int PushAllMatches(lua_State* L, const ScriptComponentType& type, const std::vector<Component*>& components) {
+    std::vector<Component*> out;
+    for (Component* c : components)
+        if (type.Matches(c)) out.push_back(c);
+    return lua::PushResult(L, std::move(out));
+}
+
+int GetComponent(lua_State* L) {
+    SceneObject* go = OwnerAt(L, 1);
+    ScriptComponentType type = CheckComponentType(L, 2);
+    return PushFirstMatch(L, type, go->GetComponents<Component>());
 }
 
 int GetComponents(lua_State* L) {
     SceneObject* go = OwnerAt(L, 1);
     ScriptComponentType type = CheckComponentType(L, 2);
-    std::vector<Component*> out;
-    for (Component* c : go->GetComponents<Component>())
-        if (type.Matches(c)) out.push_back(c);
-    return lua::PushResult(L, std::move(out));
+    return PushAllMatches(L, type, go->GetComponents<Component>());
 }
 
 int GetComponentInChildren(lua_State* L) {
     SceneObject* go = OwnerAt(L, 1);
     ScriptComponentType type = CheckComponentType(L, 2);
-    for (Component* c : go->GetComponentsInChildren<Component>(OptionalFlag(L, 3)))
-        if (type.Matches(c)) return lua::PushResult(L, c);
-    lua_pushnil(L);
-    return 1;
+    return PushFirstMatch(L, type, go->GetComponentsInChildren<Component>(OptionalFlag(L, 3)));
 }
 
 int GetComponentsInChildren(lua_State* L) {
     SceneObject* go = OwnerAt(L, 1);
     ScriptComponentType type = CheckComponentType(L, 2);
-    std::vector<Component*> out;
-    for (Component* c : go->GetComponentsInChildren<Component>(OptionalFlag(L, 3)))
-        if (type.Matches(c)) out.push_back(c);
-    return lua::PushResult(L, std::move(out));
+    return PushAllMatches(L, type, go->GetComponentsInChildren<Component>(OptionalFlag(L, 3)));
 }
 
 int GetComponentInParent(lua_State* L) {

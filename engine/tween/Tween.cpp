@@ -1,6 +1,7 @@
 #include "engine/tween/Tween.h"
 
 #include <cmath>
+#include <utility>
 
 #include "engine/runtime/Runtime.h"
 #include "engine/tween/TweenCompletion.h"
@@ -9,6 +10,12 @@ namespace engine {
 namespace {
 // Float frame times add up with drift; a playhead this close to the end counts as there.
 constexpr double END_TOLERANCE = 1e-7;
+
+// A plain fluent setter: stores the value and hands the tween back for the next call.
+template <class Field, class Value> TweenPtr Chain(Tween& tween, Field& field, Value&& value) {
+    field = std::forward<Value>(value);
+    return tween.shared_from_this();
+}
 } // namespace
 
 Tween::Tween(float duration) : m_duration(std::max(0.0f, duration)) {}
@@ -57,8 +64,7 @@ TweenPtr Tween::SetLoops(int loops, LoopType loopType) {
 }
 
 TweenPtr Tween::SetId(TweenId id) {
-    m_id = std::move(id);
-    return shared_from_this();
+    return Chain(*this, m_id, std::move(id));
 }
 
 TweenPtr Tween::SetTarget(const Object* target) {
@@ -68,13 +74,11 @@ TweenPtr Tween::SetTarget(const Object* target) {
 }
 
 TweenPtr Tween::SetUpdate(bool ignoreTimeScale) {
-    m_ignoreTimeScale = ignoreTimeScale;
-    return shared_from_this();
+    return Chain(*this, m_ignoreTimeScale, ignoreTimeScale);
 }
 
 TweenPtr Tween::SetAutoKill(bool autoKill) {
-    m_autoKill = autoKill;
-    return shared_from_this();
+    return Chain(*this, m_autoKill, autoKill);
 }
 
 TweenPtr Tween::SetRelative(bool relative) {
@@ -91,24 +95,19 @@ TweenPtr Tween::From() {
 }
 
 TweenPtr Tween::OnStart(Callback callback) {
-    m_onStart = std::move(callback);
-    return shared_from_this();
+    return Chain(*this, m_onStart, std::move(callback));
 }
 TweenPtr Tween::OnUpdate(Callback callback) {
-    m_onUpdate = std::move(callback);
-    return shared_from_this();
+    return Chain(*this, m_onUpdate, std::move(callback));
 }
 TweenPtr Tween::OnStepComplete(Callback callback) {
-    m_onStepComplete = std::move(callback);
-    return shared_from_this();
+    return Chain(*this, m_onStepComplete, std::move(callback));
 }
 TweenPtr Tween::OnComplete(Callback callback) {
-    m_onComplete = std::move(callback);
-    return shared_from_this();
+    return Chain(*this, m_onComplete, std::move(callback));
 }
 TweenPtr Tween::OnKill(Callback callback) {
-    m_onKill = std::move(callback);
-    return shared_from_this();
+    return Chain(*this, m_onKill, std::move(callback));
 }
 
 // ---- state ----

@@ -30,35 +30,22 @@ void Shortcut(auto* statics, auto* methods, const char* name, F f) {
     if (methods) methods->Method(name, f);
 }
 
+// A shortcut whose last argument, snapping, scripts may leave out.
+template <class Target, class Value> auto WithOptionalSnap(TweenPtr (*shortcut)(Target*, Value, float, bool)) {
+    return [shortcut](Target* t, Value v, float d, OptBool snap) { return shortcut(t, v, d, snap.value_or(false)); };
+}
+
 template <class TweensBuilder, class TransformBuilder>
 void TransformShortcuts(TweensBuilder* s, TransformBuilder* m) {
-    Shortcut(s, m, "DoMove", [](Transform* t, const Vector3& v, float d, OptBool snap) {
-        return Tweens::DoMove(t, v, d, snap.value_or(false));
-    });
-    Shortcut(s, m, "DoBlendableMoveBy", [](Transform* t, const Vector3& v, float d, OptBool snap) {
-        return Tweens::DoBlendableMoveBy(t, v, d, snap.value_or(false));
-    });
-    Shortcut(s, m, "DoMoveX", [](Transform* t, float v, float d, OptBool snap) {
-        return Tweens::DoMoveX(t, v, d, snap.value_or(false));
-    });
-    Shortcut(s, m, "DoMoveY", [](Transform* t, float v, float d, OptBool snap) {
-        return Tweens::DoMoveY(t, v, d, snap.value_or(false));
-    });
-    Shortcut(s, m, "DoMoveZ", [](Transform* t, float v, float d, OptBool snap) {
-        return Tweens::DoMoveZ(t, v, d, snap.value_or(false));
-    });
-    Shortcut(s, m, "DoLocalMove", [](Transform* t, const Vector3& v, float d, OptBool snap) {
-        return Tweens::DoLocalMove(t, v, d, snap.value_or(false));
-    });
-    Shortcut(s, m, "DoLocalMoveX", [](Transform* t, float v, float d, OptBool snap) {
-        return Tweens::DoLocalMoveX(t, v, d, snap.value_or(false));
-    });
-    Shortcut(s, m, "DoLocalMoveY", [](Transform* t, float v, float d, OptBool snap) {
-        return Tweens::DoLocalMoveY(t, v, d, snap.value_or(false));
-    });
-    Shortcut(s, m, "DoLocalMoveZ", [](Transform* t, float v, float d, OptBool snap) {
-        return Tweens::DoLocalMoveZ(t, v, d, snap.value_or(false));
-    });
+    Shortcut(s, m, "DoMove", WithOptionalSnap(&Tweens::DoMove));
+    Shortcut(s, m, "DoBlendableMoveBy", WithOptionalSnap(&Tweens::DoBlendableMoveBy));
+    Shortcut(s, m, "DoMoveX", WithOptionalSnap(&Tweens::DoMoveX));
+    Shortcut(s, m, "DoMoveY", WithOptionalSnap(&Tweens::DoMoveY));
+    Shortcut(s, m, "DoMoveZ", WithOptionalSnap(&Tweens::DoMoveZ));
+    Shortcut(s, m, "DoLocalMove", WithOptionalSnap(&Tweens::DoLocalMove));
+    Shortcut(s, m, "DoLocalMoveX", WithOptionalSnap(&Tweens::DoLocalMoveX));
+    Shortcut(s, m, "DoLocalMoveY", WithOptionalSnap(&Tweens::DoLocalMoveY));
+    Shortcut(s, m, "DoLocalMoveZ", WithOptionalSnap(&Tweens::DoLocalMoveZ));
     Shortcut(s, m, "DoScale", [](Transform* t, float v, float d) { return Tweens::DoScale(t, v, d); });
     Shortcut(s, m, "DoScale", [](Transform* t, const Vector3& v, float d) { return Tweens::DoScale(t, v, d); });
     Shortcut(s, m, "DoScaleX", [](Transform* t, float v, float d) { return Tweens::DoScaleX(t, v, d); });
@@ -118,18 +105,10 @@ void TransformShortcuts(TweensBuilder* s, TransformBuilder* m) {
 
 template <class TweensBuilder, class RectBuilder>
 void RectTransformShortcuts(TweensBuilder* s, RectBuilder* m) {
-    Shortcut(s, m, "DoAnchorPos", [](RectTransform* t, const Vector2& v, float d, OptBool snap) {
-        return Tweens::DoAnchorPos(t, v, d, snap.value_or(false));
-    });
-    Shortcut(s, m, "DoAnchorPosX", [](RectTransform* t, float v, float d, OptBool snap) {
-        return Tweens::DoAnchorPosX(t, v, d, snap.value_or(false));
-    });
-    Shortcut(s, m, "DoAnchorPosY", [](RectTransform* t, float v, float d, OptBool snap) {
-        return Tweens::DoAnchorPosY(t, v, d, snap.value_or(false));
-    });
-    Shortcut(s, m, "DoSizeDelta", [](RectTransform* t, const Vector2& v, float d, OptBool snap) {
-        return Tweens::DoSizeDelta(t, v, d, snap.value_or(false));
-    });
+    Shortcut(s, m, "DoAnchorPos", WithOptionalSnap(&Tweens::DoAnchorPos));
+    Shortcut(s, m, "DoAnchorPosX", WithOptionalSnap(&Tweens::DoAnchorPosX));
+    Shortcut(s, m, "DoAnchorPosY", WithOptionalSnap(&Tweens::DoAnchorPosY));
+    Shortcut(s, m, "DoSizeDelta", WithOptionalSnap(&Tweens::DoSizeDelta));
 }
 
 template <class TweensBuilder, class GraphicBuilder>

@@ -1,59 +1,26 @@
 // The Tweens shortcuts for transforms.
-#include "engine/scene/Ref.h"
 #include "engine/scene/Transform.h"
 #include "engine/tween/BlendableMoveTween.h"
+#include "engine/tween/TargetTween.h"
 #include "engine/tween/Tweens.h"
 
 namespace engine {
 namespace {
 
-// The value tweens read and write through a handle, so a destroyed transform is never touched.
-template <class T, class Get, class Set>
-TweenPtr Make(Transform* target, Get get, Set set, T endValue, float duration, bool snapping = false) {
-    Ref<Transform> ref(target);
-    typename ValueTween<T>::Getter getter;
-    typename ValueTween<T>::Setter setter;
-    if (target) {
-        getter = [ref, get] { return get(*ref); };
-        setter = [ref, set](const T& v) { set(*ref, v); };
-    }
-    auto tween = std::make_shared<ValueTween<T>>(std::move(getter), std::move(setter), endValue, duration, snapping);
-    Tweens::Track(tween);
-    tween->SetTarget(target);
-    return tween;
-}
+using tweens::MakeComponentTween;
+using tweens::MakeTargetTween;
+using tweens::MakeValueTween;
 
 TweenPtr MakeOffsets(Transform* target, bool scale, std::vector<Vector3> offsets, float duration, bool snapping) {
-    Ref<Transform> ref(target);
-    OffsetTween::Getter getter;
-    OffsetTween::Setter setter;
-    if (target) {
-        if (scale) {
-            getter = [ref] { return ref->localScale(); };
-            setter = [ref](const Vector3& v) { ref->SetLocalScale(v); };
-        } else {
-            getter = [ref] { return ref->localPosition(); };
-            setter = [ref](const Vector3& v) { ref->SetLocalPosition(v); };
-        }
-    }
-    auto tween = std::make_shared<OffsetTween>(std::move(getter), std::move(setter), std::move(offsets), duration, snapping);
-    Tweens::Track(tween);
-    tween->SetTarget(target);
-    return tween;
+    auto get = scale ? &Transform::localScale : &Transform::localPosition;
+    auto set = scale ? &Transform::SetLocalScale : &Transform::SetLocalPosition;
+    return MakeTargetTween<OffsetTween, OffsetTween::Getter, OffsetTween::Setter>(target, get, set, std::move(offsets),
+                                                                                  duration, snapping);
 }
 
 TweenPtr MakeRotationOffsets(Transform* target, std::vector<Vector3> offsets, float duration) {
-    Ref<Transform> ref(target);
-    OffsetTween::RotationGetter getter;
-    OffsetTween::RotationSetter setter;
-    if (target) {
-        getter = [ref] { return ref->localRotation(); };
-        setter = [ref](const Quaternion& q) { ref->SetLocalRotation(q); };
-    }
-    auto tween = std::make_shared<OffsetTween>(std::move(getter), std::move(setter), std::move(offsets), duration);
-    Tweens::Track(tween);
-    tween->SetTarget(target);
-    return tween;
+    return MakeTargetTween<OffsetTween, OffsetTween::RotationGetter, OffsetTween::RotationSetter>(
+        target, &Transform::localRotation, &Transform::SetLocalRotation, std::move(offsets), duration);
 }
 
 std::vector<Vector3> Shake(float duration, const Vector3& strength, int vibrato, float randomness, bool fadeOut) {
@@ -63,14 +30,13 @@ std::vector<Vector3> Shake(float duration, const Vector3& strength, int vibrato,
 TweenPtr Rotate(Transform* target, const Vector3& endEuler, float duration, RotateMode mode, bool local) {
     if (mode == RotateMode::FastBeyond360) {
         // Interpolating the angles themselves lets a tween turn more than once.
-        auto tween = Make<Vector3>(
-            target,
-            [local](Transform& t) { return local ? t.localEulerAngles() : t.eulerAngles(); },
+        auto tween = MakeValueTween<Vector3>(
+            target, [local](Transform& t) { return local ? t.localEulerAngles() : t.eulerAngles(); },
             [local](Transform& t, const Vector3& e) { local ? t.SetLocalEulerAngles(e) : t.SetEulerAngles(e); },
             endEuler, duration);
         return tween;
     }
-    return Make<Quaternion>(
+    return MakeValueTween<Quaternion>(
         target, [local](Transform& t) { return local ? t.localRotation() : t.rotation(); },
         [local](Transform& t, const Quaternion& q) { local ? t.SetLocalRotation(q) : t.SetRotation(q); },
         Quaternion::Euler(endEuler), duration);
@@ -79,95 +45,47 @@ TweenPtr Rotate(Transform* target, const Vector3& endEuler, float duration, Rota
 } // namespace
 
 TweenPtr Tweens::DoMove(Transform* target, const Vector3& endValue, float duration, bool snapping) {
-    return Make<Vector3>(
-        target, [](Transform& t) { return t.position(); }, [](Transform& t, const Vector3& v) { t.SetPosition(v); },
-        endValue, duration, snapping);
+    return MakeValueTween<Vector3>(target, &Transform::position, &Transform::SetPosition, endValue, duration, snapping);
 }
 
 TweenPtr Tweens::DoMoveX(Transform* target, float endValue, float duration, bool snapping) {
-    return Make<float>(
-        target, [](Transform& t) { return t.position().x; },
-        [](Transform& t, float x) {
-            Vector3 p = t.position();
-            p.x = x;
-            t.SetPosition(p);
-        },
-        endValue, duration, snapping);
+    return MakeComponentTween(target, &Transform::position, &Transform::SetPosition, &Vector3::x, endValue, duration,
+                              snapping);
 }
 
 TweenPtr Tweens::DoMoveY(Transform* target, float endValue, float duration, bool snapping) {
-    return Make<float>(
-        target, [](Transform& t) { return t.position().y; },
-        [](Transform& t, float y) {
-            Vector3 p = t.position();
-            p.y = y;
-            t.SetPosition(p);
-        },
-        endValue, duration, snapping);
+    return MakeComponentTween(target, &Transform::position, &Transform::SetPosition, &Vector3::y, endValue, duration,
+                              snapping);
 }
 
 TweenPtr Tweens::DoMoveZ(Transform* target, float endValue, float duration, bool snapping) {
-    return Make<float>(
-        target, [](Transform& t) { return t.position().z; },
-        [](Transform& t, float z) {
-            Vector3 p = t.position();
-            p.z = z;
-            t.SetPosition(p);
-        },
-        endValue, duration, snapping);
+    return MakeComponentTween(target, &Transform::position, &Transform::SetPosition, &Vector3::z, endValue, duration,
+                              snapping);
 }
 
 TweenPtr Tweens::DoLocalMove(Transform* target, const Vector3& endValue, float duration, bool snapping) {
-    return Make<Vector3>(
-        target, [](Transform& t) { return t.localPosition(); },
-        [](Transform& t, const Vector3& v) { t.SetLocalPosition(v); }, endValue, duration, snapping);
+    return MakeValueTween<Vector3>(target, &Transform::localPosition, &Transform::SetLocalPosition, endValue, duration,
+                                   snapping);
 }
 
 TweenPtr Tweens::DoLocalMoveX(Transform* target, float endValue, float duration, bool snapping) {
-    return Make<float>(
-        target, [](Transform& t) { return t.localPosition().x; },
-        [](Transform& t, float x) {
-            Vector3 p = t.localPosition();
-            p.x = x;
-            t.SetLocalPosition(p);
-        },
-        endValue, duration, snapping);
+    return MakeComponentTween(target, &Transform::localPosition, &Transform::SetLocalPosition, &Vector3::x, endValue,
+                              duration, snapping);
 }
 
 TweenPtr Tweens::DoLocalMoveY(Transform* target, float endValue, float duration, bool snapping) {
-    return Make<float>(
-        target, [](Transform& t) { return t.localPosition().y; },
-        [](Transform& t, float y) {
-            Vector3 p = t.localPosition();
-            p.y = y;
-            t.SetLocalPosition(p);
-        },
-        endValue, duration, snapping);
+    return MakeComponentTween(target, &Transform::localPosition, &Transform::SetLocalPosition, &Vector3::y, endValue,
+                              duration, snapping);
 }
 
 TweenPtr Tweens::DoLocalMoveZ(Transform* target, float endValue, float duration, bool snapping) {
-    return Make<float>(
-        target, [](Transform& t) { return t.localPosition().z; },
-        [](Transform& t, float z) {
-            Vector3 p = t.localPosition();
-            p.z = z;
-            t.SetLocalPosition(p);
-        },
-        endValue, duration, snapping);
+    return MakeComponentTween(target, &Transform::localPosition, &Transform::SetLocalPosition, &Vector3::z, endValue,
+                              duration, snapping);
 }
 
 TweenPtr Tweens::DoBlendableMoveBy(Transform* target, const Vector3& by, float duration, bool snapping) {
-    Ref<Transform> ref(target);
-    BlendableMoveTween::Getter getter;
-    BlendableMoveTween::Setter setter;
-    if (target) {
-        getter = [ref] { return ref->position(); };
-        setter = [ref](const Vector3& v) { ref->SetPosition(v); };
-    }
-    auto tween = std::make_shared<BlendableMoveTween>(std::move(getter), std::move(setter), by, duration, snapping);
-    Tweens::Track(tween);
-    tween->SetTarget(target);
-    return tween;
+    return MakeTargetTween<BlendableMoveTween, BlendableMoveTween::Getter, BlendableMoveTween::Setter>(
+        target, &Transform::position, &Transform::SetPosition, by, duration, snapping);
 }
 
 TweenPtr Tweens::DoScale(Transform* target, float endValue, float duration) {
@@ -175,31 +93,17 @@ TweenPtr Tweens::DoScale(Transform* target, float endValue, float duration) {
 }
 
 TweenPtr Tweens::DoScale(Transform* target, const Vector3& endValue, float duration) {
-    return Make<Vector3>(
-        target, [](Transform& t) { return t.localScale(); }, [](Transform& t, const Vector3& v) { t.SetLocalScale(v); },
-        endValue, duration);
+    return MakeValueTween<Vector3>(target, &Transform::localScale, &Transform::SetLocalScale, endValue, duration);
 }
 
 TweenPtr Tweens::DoScaleX(Transform* target, float endValue, float duration) {
-    return Make<float>(
-        target, [](Transform& t) { return t.localScale().x; },
-        [](Transform& t, float x) {
-            Vector3 s = t.localScale();
-            s.x = x;
-            t.SetLocalScale(s);
-        },
-        endValue, duration);
+    return MakeComponentTween(target, &Transform::localScale, &Transform::SetLocalScale, &Vector3::x, endValue,
+                              duration);
 }
 
 TweenPtr Tweens::DoScaleY(Transform* target, float endValue, float duration) {
-    return Make<float>(
-        target, [](Transform& t) { return t.localScale().y; },
-        [](Transform& t, float y) {
-            Vector3 s = t.localScale();
-            s.y = y;
-            t.SetLocalScale(s);
-        },
-        endValue, duration);
+    return MakeComponentTween(target, &Transform::localScale, &Transform::SetLocalScale, &Vector3::y, endValue,
+                              duration);
 }
 
 TweenPtr Tweens::DoRotate(Transform* target, const Vector3& endEuler, float duration, RotateMode mode) {

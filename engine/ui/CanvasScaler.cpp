@@ -10,6 +10,21 @@
 #include "engine/ui/CanvasRegistry.h"
 
 namespace engine {
+namespace {
+
+// How many of the unit make an inch; an unknown unit counts as points.
+float UnitsPerInch(CanvasScaler::Unit unit) {
+    switch (unit) {
+        case CanvasScaler::Unit::Centimeters: return 2.54f;
+        case CanvasScaler::Unit::Millimeters: return 25.4f;
+        case CanvasScaler::Unit::Inches: return 1.0f;
+        case CanvasScaler::Unit::Points: return 72.0f;
+        case CanvasScaler::Unit::Picas: return 6.0f;
+    }
+    return 72.0f;
+}
+
+} // namespace
 
 Canvas* CanvasScaler::canvas() const { return gameObject() ? gameObject()->GetComponent<Canvas>() : nullptr; }
 
@@ -38,14 +53,7 @@ float CanvasScaler::ComputeScaleFactor() const {
         }
         case ScaleMode::ConstantPhysicalSize: {
             float dpi = Screen::dpi() > 0 ? Screen::dpi() : fallbackScreenDPI;
-            float target = 72.0f;
-            switch (physicalUnit) {
-                case Unit::Centimeters: target = 2.54f; break;
-                case Unit::Millimeters: target = 25.4f; break;
-                case Unit::Inches: target = 1.0f; break;
-                case Unit::Points: target = 72.0f; break;
-                case Unit::Picas: target = 6.0f; break;
-            }
+            float target = UnitsPerInch(physicalUnit);
             return dpi / target;
         }
     }
@@ -59,14 +67,7 @@ void CanvasScaler::Handle() {
     if (c->renderMode() != RenderMode::WorldSpace) c->SetScaleFactor(factor);
     float ppu = referencePixelsPerUnit;
     if (uiScaleMode == ScaleMode::ConstantPhysicalSize && c->renderMode() != RenderMode::WorldSpace) {
-        float target = 72.0f;
-        switch (physicalUnit) {
-            case Unit::Centimeters: target = 2.54f; break;
-            case Unit::Millimeters: target = 25.4f; break;
-            case Unit::Inches: target = 1.0f; break;
-            case Unit::Points: target = 72.0f; break;
-            case Unit::Picas: target = 6.0f; break;
-        }
+        float target = UnitsPerInch(physicalUnit);
         ppu = referencePixelsPerUnit * target / (defaultSpriteDPI > 0 ? defaultSpriteDPI : 96.0f);
     }
     c->referencePixelsPerUnit = ppu;

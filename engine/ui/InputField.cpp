@@ -2,32 +2,18 @@
 
 #include "engine/input/Input.h"
 #include "engine/lua/ClassBuilder.h"
+#include "engine/serial/Utf8Text.h"
 #include "engine/ui/EventListenersBind.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
 
 namespace engine {
 
-namespace {
-size_t CharacterCount(const std::string& s) {
-    size_t n = 0;
-    for (unsigned char c : s)
-        if ((c & 0xC0) != 0x80) ++n;
-    return n;
-}
-void PopCharacter(std::string& s) {
-    while (!s.empty()) {
-        unsigned char c = static_cast<unsigned char>(s.back());
-        s.pop_back();
-        if ((c & 0xC0) != 0x80) break;
-    }
-}
-} // namespace
-
 void InputField::SetTextInternal(std::string value, bool sendCallback) {
     if (!multiLine()) std::erase_if(value, [](char c) { return c == '\n' || c == '\r'; });
     if (characterLimit > 0)
-        while (CharacterCount(value) > static_cast<size_t>(characterLimit)) PopCharacter(value);
+        while (utf8::CharacterCount(value) > static_cast<size_t>(characterLimit))
+            utf8::PopCharacter(value);
     if (value == m_text) return;
     m_text = std::move(value);
     UpdateLabel();
@@ -55,7 +41,7 @@ void InputField::ProcessText(const std::string& typed) {
     std::string next = m_text;
     for (char c : typed) {
         if (c == '\b') {
-            PopCharacter(next);
+            utf8::PopCharacter(next);
         } else if (c == '\n' || c == '\r') {
             if (lineType == LineType::MultiLineNewline) {
                 next.push_back('\n');

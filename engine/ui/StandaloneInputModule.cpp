@@ -121,21 +121,7 @@ void StandaloneInputModule::ProcessTouchPress(PointerEventData& pointerEvent, bo
     Ref<SceneObject> over = pointerEvent.pointerCurrentRaycast.gameObject;
     if (pressed) Press(pointerEvent, over.Get());
     if (!released) return;
-    ExecuteEvents::Execute(pointerEvent.pointerPress.Get(), pointerEvent, ExecuteEvents::pointerUpHandler);
-    SceneObject* currentOverGo = over.Get();
-    SceneObject* clickHandler = ExecuteEvents::GetEventHandler<IPointerClickHandler>(currentOverGo);
-    if (pointerEvent.pointerClick && pointerEvent.pointerClick.Get() == clickHandler && pointerEvent.eligibleForClick)
-        ExecuteEvents::Execute(pointerEvent.pointerClick.Get(), pointerEvent, ExecuteEvents::pointerClickHandler);
-    if (pointerEvent.pointerDrag && pointerEvent.dragging)
-        ExecuteEvents::ExecuteHierarchy(over.Get(), pointerEvent, ExecuteEvents::dropHandler);
-    pointerEvent.eligibleForClick = false;
-    pointerEvent.SetPointerPress(nullptr);
-    pointerEvent.rawPointerPress = nullptr;
-    pointerEvent.pointerClick = nullptr;
-    if (pointerEvent.pointerDrag && pointerEvent.dragging)
-        ExecuteEvents::Execute(pointerEvent.pointerDrag.Get(), pointerEvent, ExecuteEvents::endDragHandler);
-    pointerEvent.dragging = false;
-    pointerEvent.pointerDrag = nullptr;
+    Release(pointerEvent, over);
     // A lifted finger is over nothing any more.
     HandlePointerExitAndEnter(pointerEvent, nullptr);
     pointerEvent.pointerEnter = nullptr;
@@ -165,8 +151,7 @@ void StandaloneInputModule::ProcessMousePress(MouseButtonEventData& data) {
     if (data.ReleasedThisFrame()) ReleaseMouse(pointerEvent, over.Get());
 }
 
-void StandaloneInputModule::ReleaseMouse(PointerEventData& pointerEvent, SceneObject* overGo) {
-    Ref<SceneObject> over(overGo);
+void StandaloneInputModule::Release(PointerEventData& pointerEvent, const Ref<SceneObject>& over) {
     ExecuteEvents::Execute(pointerEvent.pointerPress.Get(), pointerEvent, ExecuteEvents::pointerUpHandler);
     SceneObject* currentOverGo = over.Get();
     SceneObject* clickHandler = ExecuteEvents::GetEventHandler<IPointerClickHandler>(currentOverGo);
@@ -182,6 +167,11 @@ void StandaloneInputModule::ReleaseMouse(PointerEventData& pointerEvent, SceneOb
         ExecuteEvents::Execute(pointerEvent.pointerDrag.Get(), pointerEvent, ExecuteEvents::endDragHandler);
     pointerEvent.dragging = false;
     pointerEvent.pointerDrag = nullptr;
+}
+
+void StandaloneInputModule::ReleaseMouse(PointerEventData& pointerEvent, SceneObject* overGo) {
+    Ref<SceneObject> over(overGo);
+    Release(pointerEvent, over);
     if (over.Get() != pointerEvent.pointerEnter.Get()) {
         HandlePointerExitAndEnter(pointerEvent, nullptr);
         HandlePointerExitAndEnter(pointerEvent, over.Get());

@@ -41,6 +41,9 @@ protected:
 private:
     // The press half shared by touch and mouse.
     void Press(PointerEventData& pointerEvent, SceneObject* currentOverGo);
+    // The release half shared by touch and mouse: up, click and drop, then the end of the drag, for a pointer
+    // lifted over `over` (read again after each handler, as one may destroy it).
+    void Release(PointerEventData& pointerEvent, const Ref<SceneObject>& over);
     Vector2 m_lastMousePosition;
     Vector2 m_mousePosition;
 };

@@ -1,6 +1,5 @@
 #pragma once
 // A runtime on the simulated clock and an interpreter with the engine's classes, for short scripts.
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +9,7 @@
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/setup/EngineClasses.h"
+#include "tests/engine/lua/ChunkChecks.h"
 
 namespace luatest {
 
@@ -27,22 +27,11 @@ protected:
         engine::Log::RemoveListener(m_listener);
     }
 
-    engine::LuaCallResult Run(const std::string& code) {
-        engine::LuaCallResult r = lua.DoString(code, "test");
-        EXPECT_TRUE(r.ok) << code << "\n" << r.error << "\n" << r.traceback;
-        return r;
-    }
-    std::string Fail(const std::string& code) {
-        engine::LuaCallResult r = lua.DoString(code, "test");
-        EXPECT_FALSE(r.ok) << code;
-        return r.error;
-    }
+    engine::LuaCallResult Run(const std::string& code) { return RunChunk(lua, code); }
+    std::string Fail(const std::string& code) { return FailChunk(lua, code); }
     template <class T>
     T Eval(const std::string& expression) {
-        engine::LuaCallResult r = Run("return " + expression);
-        std::optional<T> v = r.Get<T>();
-        EXPECT_TRUE(v.has_value()) << expression;
-        return v ? *v : T{};
+        return EvalChunk<T>(lua, expression);
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) runtime.Step(1.0f / 60);

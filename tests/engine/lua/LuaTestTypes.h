@@ -14,6 +14,7 @@
 #include "engine/runtime/Event.h"
 #include "engine/runtime/Log.h"
 #include "engine/scene/Object.h"
+#include "tests/engine/lua/ChunkChecks.h"
 
 namespace luatest {
 
@@ -233,24 +234,11 @@ protected:
     static engine::lua::ClassList& Classes();
     static void RegisterAll(engine::LuaState& s) { ASSERT_TRUE(Classes().RegisterInto(s)); }
 
-    // Runs a chunk that must succeed.
-    engine::LuaCallResult Run(const std::string& code) {
-        engine::LuaCallResult r = state.DoString(code, "test");
-        EXPECT_TRUE(r.ok) << code << "\n" << r.error << "\n" << r.traceback;
-        return r;
-    }
-    // Runs a chunk that must fail; answers the error message.
-    std::string Fail(const std::string& code) {
-        engine::LuaCallResult r = state.DoString(code, "test");
-        EXPECT_FALSE(r.ok) << code;
-        return r.error;
-    }
+    engine::LuaCallResult Run(const std::string& code) { return RunChunk(state, code); }
+    std::string Fail(const std::string& code) { return FailChunk(state, code); }
     template <class T>
     T Eval(const std::string& expression) {
-        engine::LuaCallResult r = Run("return " + expression);
-        std::optional<T> v = r.Get<T>();
-        EXPECT_TRUE(v.has_value()) << expression;
-        return v ? *v : T{};
+        return EvalChunk<T>(state, expression);
     }
     Widget* MakeWidget(const std::string& n) { return Widget::Make(n); }
 

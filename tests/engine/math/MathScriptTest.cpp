@@ -130,6 +130,30 @@ TEST_F(MathScriptTest, VectorPropertiesAndStatics) {
     )");
 }
 
+// The angle and length statics Vector2 and Vector3 share, on both.
+TEST_F(MathScriptTest, Vector2AndVector3ShareTheirAngleAndLengthStatics) {
+    Exec(R"(
+        for _, case in ipairs({
+            {V = Vector2, x = Vector2(1, 0), y = Vector2(0, 1), far = Vector2(10, 0)},
+            {V = Vector3, x = Vector3(1, 0, 0), y = Vector3(0, 1, 0), far = Vector3(10, 0, 0)},
+        }) do
+            local V, x, y = case.V, case.x, case.y
+            assert(V.SqrMagnitude(case.far) == 100)
+            assert(math.abs(V.Angle(x, y) - 90) < 1e-4)
+            assert(V.ClampMagnitude(case.far, 2) == x * 2)
+            assert(V.ClampMagnitude(x, 2) == x)
+            assert(V.Reflect(x + y, y * -1) == x - y)
+            assert(V.MoveTowards(V.zero, case.far, 3) == x * 3)
+            local at, velocity = V.SmoothDamp(V.zero, x, V.zero, 0.1, 100, 0.02)
+            assert(at.x > 0 and at.x < 1 and velocity.x > 0 and at.y == 0)
+            local still, none = V.SmoothDamp(x, case.far, y, 0.1, 100, 0)
+            assert(still == x and none == y, "no time passing moves nothing")
+        end
+        assert(math.abs(Vector2.SignedAngle(Vector2(1, 0), Vector2(0, 1)) - 90) < 1e-4)
+        assert(math.abs(Vector3.SignedAngle(Vector3.right, Vector3.up, Vector3.back) + 90) < 1e-4)
+    )");
+}
+
 TEST_F(MathScriptTest, RotationsMatricesAndShapes) {
     Exec(R"(
         local q = Quaternion.Euler(0, 90, 0)

@@ -149,6 +149,38 @@ TEST_F(PromiseTest, RaceTakesTheFirstToSettle) {
     EXPECT_FALSE(why.empty());
 }
 
+// The same chaining calls on promises of a value and of nothing: each passes the outcome on as it came.
+TEST_F(PromiseTest, ValuesAndNothingPassThroughCatchFinallyDoneAndRace) {
+    auto note = [&](std::string s) { return [this, s] { calls.push_back(s); }; };
+    Promise<int>::Resolved(7)
+        .Catch([](const PromiseError&) { return 0; })
+        .Finally(note("finally 7"))
+        .Done([&](const int& v) { calls.push_back("done " + std::to_string(v)); });
+    Promise<int>::Resolved(7).Catch([](const PromiseError&) {}).Then(note("nothing after a value"));
+    Promise<void>::Resolved().Finally(note("finally")).Then(note("then"));
+    Promise<void>::Rejected(PromiseError("x")).Finally(note("finally x")).Catch([&](const PromiseError& e) {
+        calls.push_back("caught " + e.message());
+    });
+    for (bool reject : {false, true}) {
+        auto p = reject ? Promise<void>::Rejected(PromiseError("y")) : Promise<void>::Resolved();
+        p.Then(note("resolved"), [&](const PromiseError& e) { calls.push_back("rejected " + e.message()); });
+    }
+    Promise<int>::Resolved(1)
+        .Finally([] { throw std::runtime_error("cleanup failed"); })
+        .Catch([&](const PromiseError& e) { calls.push_back(e.message()); });
+    Promise<int>::Rejected(PromiseError("z")).Done({}, [&](const PromiseError& e) {
+        calls.push_back("done " + e.message());
+    });
+    Promise<void> slow, fast;
+    Promise<void>::Race({slow, fast}).Then(note("race"));
+    fast.Resolve();
+    slow.Reject(PromiseError("ignored"));
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"finally 7", "done 7", "nothing after a value", "finally", "then", "finally x",
+                                        "caught x", "resolved", "rejected y", "cleanup failed", "done z", "race"}));
+    EXPECT_TRUE(log.Errors().empty());
+}
+
 TEST_F(PromiseTest, UnhandledRejectionAtTheEndOfAChainIsLogged) {
     {
         Promise<int> p;

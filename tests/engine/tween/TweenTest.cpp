@@ -282,3 +282,47 @@ TEST_F(TweenTest, RoutineAwaitsCompletion) {
 }
 
 } // namespace
+
+// Each one-axis shortcut moves its own axis of its own vector and leaves every other value where it was, also
+// halfway, while it writes the whole vector back each frame.
+TEST_F(TweenTest, OneAxisShortcutsChangeOnlyTheirAxis) {
+    using Shortcut = TweenPtr (*)(Transform*, float, float);
+    struct Case {
+        const char* name;
+        Shortcut start;
+        Vector3 halfwayPosition, halfwayScale;
+    };
+    const Vector3 p0(1, 2, 3), s0(4, 5, 6);
+    const Case cases[] = {
+        {"DoMoveX", [](Transform* t, float v, float d) { return Tweens::DoMoveX(t, v, d); }, {5, 2, 3}, s0},
+        {"DoMoveY", [](Transform* t, float v, float d) { return Tweens::DoMoveY(t, v, d); }, {1, 5.5f, 3}, s0},
+        {"DoMoveZ", [](Transform* t, float v, float d) { return Tweens::DoMoveZ(t, v, d); }, {1, 2, 6}, s0},
+        {"DoLocalMoveX", [](Transform* t, float v, float d) { return Tweens::DoLocalMoveX(t, v, d); }, {5, 2, 3}, s0},
+        {"DoLocalMoveY",
+         [](Transform* t, float v, float d) { return Tweens::DoLocalMoveY(t, v, d); },
+         {1, 5.5f, 3},
+         s0},
+        {"DoLocalMoveZ", [](Transform* t, float v, float d) { return Tweens::DoLocalMoveZ(t, v, d); }, {1, 2, 6}, s0},
+        {"DoScaleX", &Tweens::DoScaleX, p0, {6.5f, 5, 6}},
+        {"DoScaleY", &Tweens::DoScaleY, p0, {4, 7, 6}},
+    };
+    auto expectNear = [](const Vector3& got, const Vector3& want) {
+        EXPECT_FLOAT_EQ(got.x, want.x);
+        EXPECT_FLOAT_EQ(got.y, want.y);
+        EXPECT_FLOAT_EQ(got.z, want.z);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Transform* t = SceneObject::Create(c.name)->transform();
+        t->SetLocalPosition(p0);
+        t->SetLocalScale(s0);
+        c.start(t, 9.0f, 1.0f)->SetEase(Ease::Linear);
+        Frames(2);
+        expectNear(t->localPosition(), c.halfwayPosition);
+        expectNear(t->localScale(), c.halfwayScale);
+        Frames(2);
+        // linear: the end lies as far past halfway as the start before it, so the moved axis ends at 9
+        expectNear(t->localPosition(), c.halfwayPosition * 2.0f - p0);
+        expectNear(t->localScale(), c.halfwayScale * 2.0f - s0);
+    }
+}

@@ -151,6 +151,28 @@ TEST_F(Layout, CanvasScalerScalesTheRootCanvasWithTheScreen) {
     }
 }
 
+// At a physical size the screen's 320 dpi become the scale per unit, and the sprites' 96 dpi the pixels per unit.
+TEST_F(Layout, CanvasScalerKeepsAPhysicalSizeInEachUnit) {
+    using Unit = CanvasScaler::Unit;
+    struct Case {
+        Unit unit;
+        float perInch;
+    };
+    const Case cases[] = {{Unit::Centimeters, 2.54f}, {Unit::Millimeters, 25.4f}, {Unit::Inches, 1.0f},
+                          {Unit::Points, 72.0f},      {Unit::Picas, 6.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.unit));
+        Runtime own;
+        Canvas* canvas = MakeCanvas("Canvas");
+        auto* scaler = canvas->gameObject()->AddComponent<CanvasScaler>();
+        scaler->uiScaleMode = CanvasScaler::ScaleMode::ConstantPhysicalSize;
+        scaler->physicalUnit = c.unit;
+        Frame();
+        EXPECT_NEAR(canvas->scaleFactor(), 320.0f / c.perInch, 1e-3);
+        EXPECT_NEAR(canvas->referencePixelsPerUnit, 100.0f * c.perInch / 96.0f, 1e-3);
+    }
+}
+
 TEST_F(Layout, RootCanvasFollowsAScreenChange) {
     Canvas* canvas = MakeCanvas("Canvas");
     auto* scaler = canvas->gameObject()->AddComponent<CanvasScaler>();
