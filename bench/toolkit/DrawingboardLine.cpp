@@ -6,12 +6,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <vector>
 
-#include "bench/support/MedianReporter.h"
+#include "bench/support/ComparisonReporter.h"
+#include "bench/support/ScreenOptions.h"
+#include "bench/toolkit/SoftBrush.h"
 #include "engine/assets/Material.h"
 #include "engine/assets/Mesh.h"
 #include "engine/assets/Shader.h"
@@ -29,28 +29,18 @@
 
 namespace {
 
+using benchsupport::BRUSH;
+using benchsupport::BrushAlpha;
+using benchsupport::Byte;
+using benchsupport::Rgba;
+
 constexpr int SIZE = 256;
-constexpr int BRUSH = 32;
 constexpr int WIDTH = 1280;
 constexpr int HEIGHT = 720;
 
-float BrushAlpha(int x, int y) {
-    float d = std::hypot(x + 0.5f - BRUSH / 2.0f, y + 0.5f - BRUSH / 2.0f) / (BRUSH / 2.0f);
-    float t = std::clamp((1.0f - d) / 0.5f, 0.0f, 1.0f);
-    return t * t * (3 - 2 * t);
-}
-
-engine::RuntimeOptions ScreenOptions() {
-    engine::RuntimeOptions o;
-    o.screen.width = WIDTH;
-    o.screen.height = HEIGHT;
-    o.screen.safeArea = engine::Rect(0, 0, WIDTH, HEIGHT);
-    return o;
-}
-
 // An orthographic main camera (72 pixels per unit) looking at a 4 x 4 board at the origin.
 struct Scene {
-    engine::Runtime runtime{ScreenOptions()};
+    engine::Runtime runtime{benchsupport::ScreenOptions(WIDTH, HEIGHT)};
     KXDrawingboard* board = nullptr;
 
     Scene() {
@@ -72,13 +62,7 @@ struct Scene {
             std::make_shared<engine::Material>(engine::Shader::Find("Unlit/Transparent")));
         o->AddComponent<engine::MeshCollider>()->sharedMesh = mesh;
         board = o->AddComponent<KXDrawingboard>();
-        auto brush = std::make_shared<engine::Texture2D>(BRUSH, BRUSH);
-        std::vector<engine::Color> pixels;
-        for (int y = 0; y < BRUSH; ++y)
-            for (int x = 0; x < BRUSH; ++x) pixels.push_back(engine::Color(1, 1, 1, BrushAlpha(x, y)));
-        brush->SetPixels(pixels);
-        brush->Apply();
-        board->PaintBrush = brush;
+        board->PaintBrush = benchsupport::MakeBrush();
         runtime.Step(1.0f / 60);
     }
     void Line() {
@@ -95,12 +79,6 @@ void BoardDrawLine(benchmark::State& state) {
         scene.Line();
     }
 }
-
-struct Rgba {
-    std::uint8_t r, g, b, a;
-};
-
-std::uint8_t Byte(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
 void PlainLoop(benchmark::State& state) {
     std::vector<engine::Vector2> stamps;
@@ -142,12 +120,12 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RegisterBenchmark("BoardDrawLine", BoardDrawLine)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("PlainLoop", PlainLoop)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
-    benchsupport::MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    const double ours = reporter.median["BoardDrawLine"], peer = reporter.median["PlainLoop"];
-    if (ours <= 0 || peer <= 0) return 1;
-    std::printf("Board lines of 9 stamps on %d x %d: ratio KXDrawingboard.DrawLine / plain loop = %.3f (goal: at most 2)\n",
-                SIZE, SIZE, ours / peer);
-    return 0;
+    benchsupport::ComparisonReporter reporter;
+    reporter.RunBenchmarks();
+    return reporter.PrintTimeRatio("BoardDrawLine", "PlainLoop",
+                                   "Board lines of 9 stamps on %d x %d: ratio KXDrawingboard.DrawLine / plain loop = %.3f "
+                                   "(goal: at most 2)\n",
+                                   SIZE, SIZE)
+               ? 0
+               : 1;
 }
