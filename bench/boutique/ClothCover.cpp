@@ -67,10 +67,9 @@ int main(int argc, char** argv) {
     engine::skeleton::SkeletonShaders::Register();
     benchmark::RegisterBenchmark("ClothCover", ClothCover)->Repetitions(5)->ReportAggregatesOnly(true);
     benchmark::RegisterBenchmark("PlainRowCopy", PlainRowCopy)->Repetitions(5)->ReportAggregatesOnly(true);
-    benchsupport::ComparisonReporter reporter;
-    reporter.RunBenchmarks();
-    reporter.PrintTimeRatio("ClothCover", "PlainRowCopy",
-                            "%d x %d cover into a %d x %d page: ratio cover / plain row copy = %.2f (goal: at most 2)\n",
-                            GARMENT, GARMENT, PAGE, PAGE);
+    benchsupport::RunAndPrintTimeRatio(
+        "ClothCover", "PlainRowCopy",
+        "%d x %d cover into a %d x %d page: ratio cover / plain row copy = %.2f (goal: at most 2)\n", GARMENT, GARMENT,
+        PAGE, PAGE);
     return 0;
 }

@@ -121,10 +121,8 @@ int main(int argc, char** argv) {
     engine::Log::SetConsoleEcho(false);
     benchmark::RegisterBenchmark("MannequinFrame", MannequinFrame)->Repetitions(5)->ReportAggregatesOnly(true);
     benchmark::RegisterBenchmark("PlainFrame", PlainFrame)->Repetitions(5)->ReportAggregatesOnly(true);
-    benchsupport::ComparisonReporter reporter;
-    reporter.RunBenchmarks();
-    reporter.PrintTimeRatio("MannequinFrame", "PlainFrame",
-                            "a frame of %d mannequins in view: ratio mannequins / plain updates = %.2f (goal: at most 2000)\n",
-                            COUNT);
+    benchsupport::RunAndPrintTimeRatio(
+        "MannequinFrame", "PlainFrame",
+        "a frame of %d mannequins in view: ratio mannequins / plain updates = %.2f (goal: at most 2000)\n", COUNT);
     return 0;
 }

@@ -105,11 +105,10 @@ int main(int argc, char** argv) {
 
     benchmark::RegisterBenchmark("ModelLoadAndSave", ModelLoadAndSave)->Repetitions(5)->ReportAggregatesOnly(true);
     benchmark::RegisterBenchmark("PlainSplitAndJoin", PlainSplitAndJoin)->Repetitions(5)->ReportAggregatesOnly(true);
-    benchsupport::ComparisonReporter reporter;
-    reporter.RunBenchmarks();
-    reporter.PrintTimeRatio("ModelLoadAndSave", "PlainSplitAndJoin",
-                            "%d mannequin records (%zu bytes): ratio model load and save / plain split and join = %.2f "
-                            "(goal: at most 3)\n",
-                            RECORDS, Text().size());
+    benchsupport::RunAndPrintTimeRatio(
+        "ModelLoadAndSave", "PlainSplitAndJoin",
+        "%d mannequin records (%zu bytes): ratio model load and save / plain split and join = %.2f "
+        "(goal: at most 3)\n",
+        RECORDS, Text().size());
     return 0;
 }

@@ -55,11 +55,8 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RegisterBenchmark("JSONObjectParse", JSONObjectParse)->Repetitions(5)->ReportAggregatesOnly(true);
     benchmark::RegisterBenchmark("NlohmannParse", NlohmannParse)->Repetitions(5)->ReportAggregatesOnly(true);
-    benchsupport::ComparisonReporter reporter;
-    reporter.RunBenchmarks();
-    return reporter.PrintTimeRatio("JSONObjectParse", "NlohmannParse",
-                                   "JSON catalogue of %zu bytes: ratio JSONObject / nlohmann = %.3f (goal: at most 1.0)\n",
-                                   Text().size())
-               ? 0
-               : 1;
+    const bool printed = benchsupport::RunAndPrintTimeRatio(
+        "JSONObjectParse", "NlohmannParse",
+        "JSON catalogue of %zu bytes: ratio JSONObject / nlohmann = %.3f (goal: at most 1.0)\n", Text().size());
+    return printed ? 0 : 1;
 }

@@ -46,9 +46,7 @@ BENCHMARK(BM_PlainVirtualLoop);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    benchsupport::ComparisonReporter reporter;
-    reporter.RunBenchmarks();
-    reporter.PrintTimeRatio("BM_FrameWithUpdates", "BM_PlainVirtualLoop",
-                            "frame / plain loop time ratio: %.2f (goal: at most 1.5)\n");
+    benchsupport::RunAndPrintTimeRatio("BM_FrameWithUpdates", "BM_PlainVirtualLoop",
+                                       "frame / plain loop time ratio: %.2f (goal: at most 1.5)\n");
     return 0;
 }

@@ -45,9 +45,7 @@ BENCHMARK(BM_RawGetGlobalPcall);
 
 int main(int argc, char** argv) {
     benchsupport::InitializeRepeated(argc, argv, 5);
-    benchsupport::ComparisonReporter reporter;
-    reporter.RunBenchmarks();
-    reporter.PrintTimeRatio("BM_LuaFunctionHandle", "BM_RawGetGlobalPcall",
-                            "per-frame call into Lua: ratio ours / raw = %.3f (goal: at most 1.5)\n");
+    benchsupport::RunAndPrintTimeRatio("BM_LuaFunctionHandle", "BM_RawGetGlobalPcall",
+                                       "per-frame call into Lua: ratio ours / raw = %.3f (goal: at most 1.5)\n");
     return 0;
 }

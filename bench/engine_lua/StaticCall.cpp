@@ -56,9 +56,8 @@ BENCHMARK(BM_RawCFunctionCall)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     benchsupport::InitializeRepeated(argc, argv, 5);
-    benchsupport::ComparisonReporter reporter;
-    reporter.RunBenchmarks();
-    reporter.PrintTimeRatio("BM_BoundStaticCall", "BM_RawCFunctionCall",
-                            "static call from Lua (1e6 calls): ratio ours / raw = %.3f (goal: at most 1.5)\n");
+    benchsupport::RunAndPrintTimeRatio(
+        "BM_BoundStaticCall", "BM_RawCFunctionCall",
+        "static call from Lua (1e6 calls): ratio ours / raw = %.3f (goal: at most 1.5)\n");
     return 0;
 }

@@ -87,10 +87,8 @@ BENCHMARK(BM_CppMovesTransforms)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     benchsupport::InitializeRepeated(argc, argv, 5);
-    benchsupport::ComparisonReporter reporter;
-    reporter.RunBenchmarks();
-    reporter.PrintTimeRatio("BM_ScriptMovesTransforms", "BM_CppMovesTransforms",
-                            "1,000 transforms moved per frame, script / C++: ratio ours / raw = %.3f "
-                            "(goal: at most 3.0)\n");
+    benchsupport::RunAndPrintTimeRatio("BM_ScriptMovesTransforms", "BM_CppMovesTransforms",
+                                       "1,000 transforms moved per frame, script / C++: ratio ours / raw = %.3f "
+                                       "(goal: at most 3.0)\n");
     return 0;
 }

@@ -35,8 +35,7 @@ int main(int argc, char** argv) {
     }
     benchmark::RegisterBenchmark("Crc32Ours", Crc32Ours)->Unit(benchmark::kMillisecond)->MinTime(1.0);
     benchmark::RegisterBenchmark("Crc32Zlib", Crc32Zlib)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-    benchsupport::ComparisonReporter reporter;
-    reporter.RunBenchmarks();
-    reporter.PrintRatio("Crc32Ours", "Crc32Zlib", "bytes_per_second", "crc32 ours/zlib throughput ratio: %.3f (goal >= 1.0)\n");
+    benchsupport::RunAndPrintRatio("Crc32Ours", "Crc32Zlib", "bytes_per_second",
+                                   "crc32 ours/zlib throughput ratio: %.3f (goal >= 1.0)\n");
     return 0;
 }

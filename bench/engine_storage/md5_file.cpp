@@ -53,10 +53,8 @@ int main(int argc, char** argv) {
 
     benchmark::RegisterBenchmark("Md5OfFile", Md5OfFile)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
     benchmark::RegisterBenchmark("Md5OfMemory", Md5OfMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-    benchsupport::ComparisonReporter reporter;
-    reporter.RunBenchmarks();
-    reporter.PrintRatio("Md5OfFile", "Md5OfMemory", "bytes_per_second",
-                        "md5 file/memory throughput ratio: %.3f (goal >= 0.9)\n");
+    benchsupport::RunAndPrintRatio("Md5OfFile", "Md5OfMemory", "bytes_per_second",
+                                   "md5 file/memory throughput ratio: %.3f (goal >= 0.9)\n");
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
     return 0;

@@ -87,11 +87,9 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RegisterBenchmark("Install", Install)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("CopyTree", CopyTree)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
-    benchsupport::ComparisonReporter reporter;
-    reporter.RunBenchmarks();
+    const bool printed = benchsupport::RunAndPrintTimeRatio(
+        "Install", "CopyTree", "Installing %d bundles of %zu bytes: ratio install / cp -r = %.3f\n", BUNDLES,
+        BUNDLE_BYTES);
     fs::remove_all(Root());
-    return reporter.PrintTimeRatio("Install", "CopyTree", "Installing %d bundles of %zu bytes: ratio install / cp -r = %.3f\n",
-                                   BUNDLES, BUNDLE_BYTES)
-               ? 0
-               : 1;
+    return printed ? 0 : 1;
 }

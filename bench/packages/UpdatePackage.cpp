@@ -156,13 +156,11 @@ int main(int argc, char** argv) {
     // Repeated, and the median of the repetitions compared.
     benchmark::RegisterBenchmark("Update", Update)->UseManualTime()->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("CurlLoop", CurlLoop)->UseManualTime()->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
-    benchsupport::ComparisonReporter reporter;
-    reporter.RunBenchmarks();
     // Throughput is bytes over time, so ours over curl's is curl's time over ours.
-    return reporter.PrintTimeRatio("CurlLoop", "Update",
-                                   "A %d-bundle update of %zu-byte bundles over loopback: throughput ratio (ours / curl) = "
-                                   "%.2f  (goal: at least 0.80)\n",
-                                   BUNDLES, BUNDLE_BYTES)
-               ? 0
-               : 1;
+    const bool printed = benchsupport::RunAndPrintTimeRatio(
+        "CurlLoop", "Update",
+        "A %d-bundle update of %zu-byte bundles over loopback: throughput ratio (ours / curl) = "
+        "%.2f  (goal: at least 0.80)\n",
+        BUNDLES, BUNDLE_BYTES);
+    return printed ? 0 : 1;
 }

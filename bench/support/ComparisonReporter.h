@@ -61,18 +61,28 @@ public:
         std::printf(format, args..., top / bottom);
         return true;
     }
-    // The ratio of the two functions' times.
-    template <typename... Args>
-    bool PrintTimeRatio(const std::string& numerator, const std::string& denominator, const char* format,
-                        Args... args) const {
-        return PrintRatio(numerator, denominator, nullptr, format, args...);
-    }
 
 private:
     std::map<std::string, double> m_median;
     std::map<std::string, double> m_single;
     std::map<std::string, std::map<std::string, double>> m_counters;
 };
+
+// The whole ending of a program with one comparison: runs the benchmarks the command line selects and prints
+// the ratio of the two functions' figures as ComparisonReporter::PrintRatio does (their times when `counter`
+// is null). False when either is missing.
+template <typename... Args>
+bool RunAndPrintRatio(const std::string& numerator, const std::string& denominator, const char* counter,
+                      const char* format, Args... args) {
+    ComparisonReporter reporter;
+    reporter.RunBenchmarks();
+    return reporter.PrintRatio(numerator, denominator, counter, format, args...);
+}
+template <typename... Args>
+bool RunAndPrintTimeRatio(const std::string& numerator, const std::string& denominator, const char* format,
+                          Args... args) {
+    return RunAndPrintRatio(numerator, denominator, nullptr, format, args...);
+}
 
 // benchmark::Initialize, with `repetitions` repetitions reported as aggregates only unless the command line
 // asks for its own number.

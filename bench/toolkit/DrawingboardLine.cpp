@@ -120,12 +120,10 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RegisterBenchmark("BoardDrawLine", BoardDrawLine)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("PlainLoop", PlainLoop)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
-    benchsupport::ComparisonReporter reporter;
-    reporter.RunBenchmarks();
-    return reporter.PrintTimeRatio("BoardDrawLine", "PlainLoop",
-                                   "Board lines of 9 stamps on %d x %d: ratio KXDrawingboard.DrawLine / plain loop = %.3f "
-                                   "(goal: at most 2)\n",
-                                   SIZE, SIZE)
-               ? 0
-               : 1;
+    const bool printed = benchsupport::RunAndPrintTimeRatio(
+        "BoardDrawLine", "PlainLoop",
+        "Board lines of 9 stamps on %d x %d: ratio KXDrawingboard.DrawLine / plain loop = %.3f "
+        "(goal: at most 2)\n",
+        SIZE, SIZE);
+    return printed ? 0 : 1;
 }

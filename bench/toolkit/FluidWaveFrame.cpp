@@ -84,10 +84,8 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RegisterBenchmark("FluidWaveFrame", FluidWaveFrame)->Repetitions(5)->ReportAggregatesOnly(true);
     benchmark::RegisterBenchmark("PlainHeightSums", PlainHeightSums)->Repetitions(5)->ReportAggregatesOnly(true);
-    benchsupport::ComparisonReporter reporter;
-    reporter.RunBenchmarks();
-    reporter.PrintTimeRatio("FluidWaveFrame", "PlainHeightSums",
-                            "one frame with %d ripples: ratio fluid surface / plain height sums = %.2f (goal: at most 2)\n",
-                            RIPPLES);
+    benchsupport::RunAndPrintTimeRatio(
+        "FluidWaveFrame", "PlainHeightSums",
+        "one frame with %d ripples: ratio fluid surface / plain height sums = %.2f (goal: at most 2)\n", RIPPLES);
     return 0;
 }

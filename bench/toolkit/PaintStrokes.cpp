@@ -107,11 +107,9 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RegisterBenchmark("PaintDrawLine", PaintDrawLine)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("PlainLoop", PlainLoop)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
-    benchsupport::ComparisonReporter reporter;
-    reporter.RunBenchmarks();
-    return reporter.PrintTimeRatio("PaintDrawLine", "PlainLoop",
-                                   "Strokes of %d points on %d x %d: ratio Paint.DrawLine / plain loop = %.3f (goal: at most 2)\n",
-                                   POINTS, SIZE, SIZE)
-               ? 0
-               : 1;
+    const bool printed = benchsupport::RunAndPrintTimeRatio(
+        "PaintDrawLine", "PlainLoop",
+        "Strokes of %d points on %d x %d: ratio Paint.DrawLine / plain loop = %.3f (goal: at most 2)\n", POINTS, SIZE,
+        SIZE);
+    return printed ? 0 : 1;
 }

@@ -94,10 +94,8 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RegisterBenchmark("ScratchTrails", ScratchTrails)->Repetitions(5)->ReportAggregatesOnly(true);
     benchmark::RegisterBenchmark("PlainFill", PlainFill)->Repetitions(5)->ReportAggregatesOnly(true);
-    benchsupport::ComparisonReporter reporter;
-    reporter.RunBenchmarks();
-    reporter.PrintTimeRatio("ScratchTrails", "PlainFill",
-                            "%d trails into %d x %d: ratio scratch surface / plain fill = %.2f (goal: at most 2)\n", TRAILS,
-                            WIDTH, HEIGHT);
+    benchsupport::RunAndPrintTimeRatio(
+        "ScratchTrails", "PlainFill",
+        "%d trails into %d x %d: ratio scratch surface / plain fill = %.2f (goal: at most 2)\n", TRAILS, WIDTH, HEIGHT);
     return 0;
 }
