@@ -3,12 +3,11 @@
 // Goal: the cover at most 2x the plain row copy.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
 
-#include "bench/support/MedianReporter.h"
+#include "bench/support/ComparisonReporter.h"
 #include "boutique/skeleton/SkeletonClothRender.h"
 #include "engine/assets/Texture2D.h"
 #include "engine/render/RenderTexture.h"
@@ -68,12 +67,9 @@ int main(int argc, char** argv) {
     engine::skeleton::SkeletonShaders::Register();
     benchmark::RegisterBenchmark("ClothCover", ClothCover)->Repetitions(5)->ReportAggregatesOnly(true);
     benchmark::RegisterBenchmark("PlainRowCopy", PlainRowCopy)->Repetitions(5)->ReportAggregatesOnly(true);
-    benchsupport::MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double cover = reporter.median["ClothCover"], plain = reporter.median["PlainRowCopy"];
-    if (cover > 0 && plain > 0)
-        std::printf("%d x %d cover into a %d x %d page: ratio cover / plain row copy = %.2f (goal: at most 2)\n", GARMENT,
-                    GARMENT, PAGE, PAGE, cover / plain);
-    benchmark::Shutdown();
+    benchsupport::RunAndPrintTimeRatio(
+        "ClothCover", "PlainRowCopy",
+        "%d x %d cover into a %d x %d page: ratio cover / plain row copy = %.2f (goal: at most 2)\n", GARMENT, GARMENT,
+        PAGE, PAGE);
     return 0;
 }

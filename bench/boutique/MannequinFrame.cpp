@@ -5,11 +5,10 @@
 // component costs a few nanoseconds, a mannequin some eight microseconds).
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <memory>
 #include <string>
 
-#include "bench/support/MedianReporter.h"
+#include "bench/support/ComparisonReporter.h"
 #include "boutique/BoutiqueBindings.h"
 #include "boutique/model/MannequinData.h"
 #include "boutique/scene/P001Scene.h"
@@ -122,12 +121,8 @@ int main(int argc, char** argv) {
     engine::Log::SetConsoleEcho(false);
     benchmark::RegisterBenchmark("MannequinFrame", MannequinFrame)->Repetitions(5)->ReportAggregatesOnly(true);
     benchmark::RegisterBenchmark("PlainFrame", PlainFrame)->Repetitions(5)->ReportAggregatesOnly(true);
-    benchsupport::MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double mannequins = reporter.median["MannequinFrame"], plain = reporter.median["PlainFrame"];
-    if (mannequins > 0 && plain > 0)
-        std::printf("a frame of %d mannequins in view: ratio mannequins / plain updates = %.2f (goal: at most 2000)\n", COUNT,
-                    mannequins / plain);
-    benchmark::Shutdown();
+    benchsupport::RunAndPrintTimeRatio(
+        "MannequinFrame", "PlainFrame",
+        "a frame of %d mannequins in view: ratio mannequins / plain updates = %.2f (goal: at most 2000)\n", COUNT);
     return 0;
 }

@@ -3,7 +3,7 @@
 // back. Goal: the model at most 3x the plain split and join.
 #include <benchmark/benchmark.h>
 
-#include "bench/support/MedianReporter.h"
+#include "bench/support/ComparisonReporter.h"
 #include "boutique/model/GameDataManager.h"
 #include "boutique/model/MannequinData.h"
 #include "core/config/SettingReader.h"
@@ -13,7 +13,6 @@
 #include "engine/runtime/Runtime.h"
 #include "engine/storage/PlayerPrefs.h"
 
-#include <cstdio>
 #include <malloc.h>
 #include <string>
 #include <string_view>
@@ -106,13 +105,10 @@ int main(int argc, char** argv) {
 
     benchmark::RegisterBenchmark("ModelLoadAndSave", ModelLoadAndSave)->Repetitions(5)->ReportAggregatesOnly(true);
     benchmark::RegisterBenchmark("PlainSplitAndJoin", PlainSplitAndJoin)->Repetitions(5)->ReportAggregatesOnly(true);
-    benchsupport::MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double model = reporter.median["ModelLoadAndSave"], plain = reporter.median["PlainSplitAndJoin"];
-    if (model > 0 && plain > 0)
-        std::printf("%d mannequin records (%zu bytes): ratio model load and save / plain split and join = %.2f "
-                    "(goal: at most 3)\n",
-                    RECORDS, Text().size(), model / plain);
-    benchmark::Shutdown();
+    benchsupport::RunAndPrintTimeRatio(
+        "ModelLoadAndSave", "PlainSplitAndJoin",
+        "%d mannequin records (%zu bytes): ratio model load and save / plain split and join = %.2f "
+        "(goal: at most 3)\n",
+        RECORDS, Text().size());
     return 0;
 }

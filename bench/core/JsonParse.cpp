@@ -5,9 +5,8 @@
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
-#include "bench/support/MedianReporter.h"
+#include "bench/support/ComparisonReporter.h"
 
-#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -56,12 +55,8 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RegisterBenchmark("JSONObjectParse", JSONObjectParse)->Repetitions(5)->ReportAggregatesOnly(true);
     benchmark::RegisterBenchmark("NlohmannParse", NlohmannParse)->Repetitions(5)->ReportAggregatesOnly(true);
-    benchsupport::MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    const double ours = reporter.median["JSONObjectParse"], peer = reporter.median["NlohmannParse"];
-    if (ours <= 0 || peer <= 0) return 1;
-    std::printf("JSON catalogue of %zu bytes: ratio JSONObject / nlohmann = %.3f (goal: at most 1.0)\n", Text().size(),
-                ours / peer);
-    return 0;
+    const bool printed = benchsupport::RunAndPrintTimeRatio(
+        "JSONObjectParse", "NlohmannParse",
+        "JSON catalogue of %zu bytes: ratio JSONObject / nlohmann = %.3f (goal: at most 1.0)\n", Text().size());
+    return printed ? 0 : 1;
 }

@@ -2,10 +2,10 @@
 // same components: the difference is what the frame loop itself costs.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <memory>
 #include <vector>
 
+#include "bench/support/ComparisonReporter.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/SceneObject.h"
@@ -39,22 +39,6 @@ void BM_PlainVirtualLoop(benchmark::State& state) {
     }
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) {
-            if (r.benchmark_name() == "BM_FrameWithUpdates") frame = r.GetAdjustedRealTime();
-            if (r.benchmark_name() == "BM_PlainVirtualLoop") plain = r.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        if (plain > 0) std::printf("frame / plain loop time ratio: %.2f (goal: at most 1.5)\n", frame / plain);
-    }
-    double frame = 0, plain = 0;
-};
-
 } // namespace
 
 BENCHMARK(BM_FrameWithUpdates);
@@ -62,8 +46,7 @@ BENCHMARK(BM_PlainVirtualLoop);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    benchsupport::RunAndPrintTimeRatio("BM_FrameWithUpdates", "BM_PlainVirtualLoop",
+                                       "frame / plain loop time ratio: %.2f (goal: at most 1.5)\n");
     return 0;
 }

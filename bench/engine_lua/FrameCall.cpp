@@ -4,7 +4,7 @@
 
 #include <lua.hpp>
 
-#include "RatioReporter.h"
+#include "bench/support/ComparisonReporter.h"
 #include "engine/lua/Lua.h"
 #include "engine/runtime/Log.h"
 
@@ -44,6 +44,8 @@ BENCHMARK(BM_RawGetGlobalPcall);
 } // namespace
 
 int main(int argc, char** argv) {
-    return luabench::RunAndCompare(argc, argv, "BM_LuaFunctionHandle", "BM_RawGetGlobalPcall",
-                                   "per-frame call into Lua");
+    benchsupport::InitializeRepeated(argc, argv, 5);
+    benchsupport::RunAndPrintTimeRatio("BM_LuaFunctionHandle", "BM_RawGetGlobalPcall",
+                                       "per-frame call into Lua: ratio ours / raw = %.3f (goal: at most 1.5)\n");
+    return 0;
 }

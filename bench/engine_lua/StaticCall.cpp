@@ -4,7 +4,7 @@
 
 #include <lua.hpp>
 
-#include "RatioReporter.h"
+#include "bench/support/ComparisonReporter.h"
 #include "engine/lua/Lua.h"
 #include "engine/runtime/Log.h"
 
@@ -55,6 +55,9 @@ BENCHMARK(BM_RawCFunctionCall)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    return luabench::RunAndCompare(argc, argv, "BM_BoundStaticCall", "BM_RawCFunctionCall",
-                                   "static call from Lua (1e6 calls)");
+    benchsupport::InitializeRepeated(argc, argv, 5);
+    benchsupport::RunAndPrintTimeRatio(
+        "BM_BoundStaticCall", "BM_RawCFunctionCall",
+        "static call from Lua (1e6 calls): ratio ours / raw = %.3f (goal: at most 1.5)\n");
+    return 0;
 }

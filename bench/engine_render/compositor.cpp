@@ -5,13 +5,13 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/support/ComparisonReporter.h"
+#include "bench/support/ScreenOptions.h"
 #include "engine/assets/Sprite.h"
 #include "engine/assets/Texture2D.h"
 #include "engine/render/Camera.h"
@@ -36,25 +36,6 @@ constexpr int SPRITES = 500;
 constexpr int SIDE = 64;
 constexpr std::int64_t PIXELS = std::int64_t{SPRITES} * SIDE * SIDE;
 
-class RateReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
-            auto it = run.counters.find("items_per_second");
-            if (it != run.counters.end()) m_rates[run.run_name.function_name] = it->second.value;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    double Rate(const std::string& name) const {
-        auto it = m_rates.find(name);
-        return it == m_rates.end() ? 0.0 : it->second;
-    }
-
-private:
-    std::map<std::string, double> m_rates;
-};
-
 std::uint32_t g_random = 0x2545F491u;
 std::uint32_t Next() {
     g_random ^= g_random << 13;
@@ -63,19 +44,11 @@ std::uint32_t Next() {
     return g_random;
 }
 
-engine::RuntimeOptions ScreenOptions() {
-    engine::RuntimeOptions o;
-    o.screen.width = WIDTH;
-    o.screen.height = HEIGHT;
-    o.screen.safeArea = engine::Rect(0, 0, WIDTH, HEIGHT);
-    return o;
-}
-
 // A screen with a pixel camera and the sprites, some translucent, at fixed pseudo-random places.
 struct Scene {
     engine::Runtime runtime;
 
-    Scene() : runtime(ScreenOptions()) {
+    Scene() : runtime(benchsupport::ScreenOptions(WIDTH, HEIGHT)) {
         engine::Log::SetConsoleEcho(false);
         auto* cameraObject = engine::SceneObject::Create("Camera");
         cameraObject->transform()->SetPosition(engine::Vector3(WIDTH / 2.0f, HEIGHT / 2.0f, -10));
@@ -126,7 +99,7 @@ struct InterfaceScene {
     engine::Runtime runtime;
     std::int64_t pixels = 0; // drawn pixels, inside the mask
 
-    InterfaceScene() : runtime(ScreenOptions()) {
+    InterfaceScene() : runtime(benchsupport::ScreenOptions(WIDTH, HEIGHT)) {
         engine::Log::SetConsoleEcho(false);
         auto* canvasObject = engine::SceneObject::Create("Canvas");
         canvasObject->AddComponent<engine::Canvas>();
@@ -223,17 +196,13 @@ BENCHMARK(CopyInterfacePixels)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RateReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    double compose = reporter.Rate("ComposeSprites"), copy = reporter.Rate("CopyPixels");
-    if (compose > 0 && copy > 0)
-        std::printf("Composing 500 sprites of 64 x 64 takes %.1f times as long as copying their pixels (goal: 12)\n",
-                    copy / compose);
-    double ui = reporter.Rate("ComposeInterface"), uiCopy = reporter.Rate("CopyInterfacePixels");
-    if (ui > 0 && uiCopy > 0)
-        std::printf("Composing the interface of 200 sliced images and 200 glyphs takes %.1f times as long as copying "
-                    "its pixels (goal: 15)\n",
-                    uiCopy / ui);
-    benchmark::Shutdown();
+    benchsupport::ComparisonReporter reporter;
+    reporter.RunBenchmarks();
+    // Each pair processes the same pixels, so the copy's rate over composing's is how many times as long it takes.
+    reporter.PrintRatio("CopyPixels", "ComposeSprites", "items_per_second",
+                        "Composing 500 sprites of 64 x 64 takes %.1f times as long as copying their pixels (goal: 12)\n");
+    reporter.PrintRatio("CopyInterfacePixels", "ComposeInterface", "items_per_second",
+                        "Composing the interface of 200 sliced images and 200 glyphs takes %.1f times as long as copying "
+                        "its pixels (goal: 15)\n");
     return 0;
 }

@@ -1,10 +1,10 @@
 // CRC-32 of a 64 MiB buffer through Crc32::Of against zlib's crc32 on the same buffer.
 // Goal: ours runs at no less than zlib's throughput.
+#include "bench/support/ComparisonReporter.h"
+#include "bench/support/RandomBytes.h"
 #include "engine/storage/Crc32.h"
-#include "RateReporter.h"
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <zlib.h>
 
@@ -28,25 +28,14 @@ void Crc32Zlib(benchmark::State& state) {
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    g_bytes.resize(SIZE);
-    std::uint64_t state = 0x2545F4914F6CDD1Dull;
-    for (std::size_t i = 0; i < SIZE; i += 8) {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        std::memcpy(&g_bytes[i], &state, 8);
-    }
+    g_bytes = benchsupport::RandomBytes(SIZE, 0x2545F4914F6CDD1Dull);
     if (engine::Crc32::Of(g_bytes) != crc32_z(0, reinterpret_cast<const Bytef*>(g_bytes.data()), g_bytes.size())) {
         std::fprintf(stderr, "Crc32::Of disagrees with zlib\n");
         return 1;
     }
     benchmark::RegisterBenchmark("Crc32Ours", Crc32Ours)->Unit(benchmark::kMillisecond)->MinTime(1.0);
     benchmark::RegisterBenchmark("Crc32Zlib", Crc32Zlib)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-    RateReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-
-    const double ours = reporter.Rate("Crc32Ours"), zlib = reporter.Rate("Crc32Zlib");
-    if (ours > 0 && zlib > 0) std::printf("crc32 ours/zlib throughput ratio: %.3f (goal >= 1.0)\n", ours / zlib);
-    benchmark::Shutdown();
+    benchsupport::RunAndPrintRatio("Crc32Ours", "Crc32Zlib", "bytes_per_second",
+                                   "crc32 ours/zlib throughput ratio: %.3f (goal >= 1.0)\n");
     return 0;
 }

@@ -3,9 +3,10 @@
 // Goal: ratio install / cp -r reported; it is expected above 1.0 (one frame per file by design).
 #include <benchmark/benchmark.h>
 
-#include "bench/support/MedianReporter.h"
+#include "bench/packages/AppStart.h"
+#include "bench/support/ComparisonReporter.h"
+#include "bench/support/TempFolder.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,14 +15,11 @@
 #include <string>
 
 #include "core/config/SettingReader.h"
-#include "engine/assets/DataAsset.h"
-#include "engine/assets/Resources.h"
 #include "engine/routine/Routine.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/SceneObject.h"
-#include "engine/setup/EngineSetup.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "packages/manager/PackageLaunch.h"
 #include "packages/records/ResourcesManifestRawData.h"
@@ -35,8 +33,8 @@ constexpr size_t BUNDLE_BYTES = 32 * 1024;
 
 const fs::path& Root() {
     static const fs::path root = [] {
-        fs::path r = fs::temp_directory_path() / "install bench";
-        fs::remove_all(r);
+        const fs::path r = benchsupport::MakeTempFolder("install bench ");
+        if (r.empty()) std::abort();
         fs::path package = r / "shipped" / "AssetBundle" / "game";
         ResourcesManifestRawData raw;
         raw.Version = 1;
@@ -64,12 +62,7 @@ void Install(benchmark::State& state) {
         options.app.persistentDataPath = Root() / "persistent";
         options.app.streamingAssetsPath = Root() / "shipped";
         engine::Runtime runtime(options);
-        engine::EngineSetupOptions setup;
-        setup.openPreferences = false;
-        engine::InstallEngine(runtime, setup);
-        SettingReader::ResetCache();
-        engine::Resources::Register("SettingAsset", std::make_shared<engine::DataAsset>(
-                                                        "SettingAsset", nlohmann::ordered_json::parse("{}")));
+        benchsupport::StartApp(runtime, "{}");
         auto fields = std::make_shared<PackageManagerState>();
         fields->GamePackName = "game";
         auto* owner = engine::SceneObject::Create("bench")->AddComponent<engine::Component>();
@@ -94,12 +87,9 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RegisterBenchmark("Install", Install)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("CopyTree", CopyTree)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
-    benchsupport::MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    const bool printed = benchsupport::RunAndPrintTimeRatio(
+        "Install", "CopyTree", "Installing %d bundles of %zu bytes: ratio install / cp -r = %.3f\n", BUNDLES,
+        BUNDLE_BYTES);
     fs::remove_all(Root());
-    const double ours = reporter.median["Install"], peer = reporter.median["CopyTree"];
-    if (ours <= 0 || peer <= 0) return 1;
-    std::printf("Installing %d bundles of %zu bytes: ratio install / cp -r = %.3f\n", BUNDLES, BUNDLE_BYTES, ours / peer);
-    return 0;
+    return printed ? 0 : 1;
 }

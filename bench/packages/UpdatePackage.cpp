@@ -5,23 +5,23 @@
 // downloads, staging and commit), not the frame pacing's.
 #include <benchmark/benchmark.h>
 
-#include "bench/support/MedianReporter.h"
+#include "bench/packages/AppStart.h"
+#include "bench/support/ComparisonReporter.h"
+#include "bench/support/TempFolder.h"
 
 #include <curl/curl.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/config/SettingReader.h"
-#include "engine/assets/DataAsset.h"
-#include "engine/assets/Resources.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Runtime.h"
-#include "engine/setup/EngineSetup.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "packages/download/GameDownloader.h"
 #include "packages/download/GameDownloaderManager.h"
@@ -44,8 +44,8 @@ struct Fixture {
     Fixture() {
         engine::Log::SetConsoleEcho(false);
         engine::Log::SetEnabled(false);
-        root = fs::temp_directory_path() / "update bench";
-        fs::remove_all(root);
+        root = benchsupport::MakeTempFolder("update bench ");
+        if (root.empty()) std::abort();
         pack::PackageDescription description;
         description.package = "game";
         description.version = 1;
@@ -89,12 +89,7 @@ bool UpdateOnce(const Fixture& fixture, double& seconds) {
     options.app.streamingAssetsPath = fixture.root / "shipped";
     options.app.temporaryCachePath = fixture.root / "cache";
     engine::Runtime runtime(options);
-    engine::EngineSetupOptions setup;
-    setup.openPreferences = false;
-    engine::InstallEngine(runtime, setup);
-    SettingReader::ResetCache();
-    engine::Resources::Register("SettingAsset", std::make_shared<engine::DataAsset>(
-                                                    "SettingAsset", nlohmann::ordered_json::parse(R"({"IsNeedHotFix": true})")));
+    benchsupport::StartApp(runtime, R"({"IsNeedHotFix": true})");
     Common::GetBundleDownloadURLBySubGameFunc() = [](const std::string& url, const std::string& name) {
         return url + name + "/";
     };
@@ -161,12 +156,11 @@ int main(int argc, char** argv) {
     // Repeated, and the median of the repetitions compared.
     benchmark::RegisterBenchmark("Update", Update)->UseManualTime()->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("CurlLoop", CurlLoop)->UseManualTime()->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
-    benchsupport::MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    const double ours = reporter.median["Update"], peer = reporter.median["CurlLoop"];
-    if (ours <= 0 || peer <= 0) return 1;
-    std::printf("A %d-bundle update of %zu-byte bundles over loopback: throughput ratio (ours / curl) = %.2f  (goal: at least 0.80)\n",
-                BUNDLES, BUNDLE_BYTES, peer / ours);
-    return 0;
+    // Throughput is bytes over time, so ours over curl's is curl's time over ours.
+    const bool printed = benchsupport::RunAndPrintTimeRatio(
+        "CurlLoop", "Update",
+        "A %d-bundle update of %zu-byte bundles over loopback: throughput ratio (ours / curl) = "
+        "%.2f  (goal: at least 0.80)\n",
+        BUNDLES, BUNDLE_BYTES);
+    return printed ? 0 : 1;
 }

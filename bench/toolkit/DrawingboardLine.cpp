@@ -7,12 +7,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <vector>
 
-#include "bench/support/MedianReporter.h"
+#include "bench/support/ComparisonReporter.h"
+#include "bench/support/ScreenOptions.h"
+#include "bench/toolkit/SoftBrush.h"
 #include "engine/assets/Material.h"
 #include "engine/assets/Mesh.h"
 #include "engine/assets/Shader.h"
@@ -30,28 +30,18 @@
 
 namespace {
 
+using benchsupport::BRUSH;
+using benchsupport::BrushAlpha;
+using benchsupport::Byte;
+using benchsupport::Rgba;
+
 constexpr int SIZE = 256;
-constexpr int BRUSH = 32;
 constexpr int WIDTH = 1280;
 constexpr int HEIGHT = 720;
 
-float BrushAlpha(int x, int y) {
-    float d = std::hypot(x + 0.5f - BRUSH / 2.0f, y + 0.5f - BRUSH / 2.0f) / (BRUSH / 2.0f);
-    float t = std::clamp((1.0f - d) / 0.5f, 0.0f, 1.0f);
-    return t * t * (3 - 2 * t);
-}
-
-engine::RuntimeOptions ScreenOptions() {
-    engine::RuntimeOptions o;
-    o.screen.width = WIDTH;
-    o.screen.height = HEIGHT;
-    o.screen.safeArea = engine::Rect(0, 0, WIDTH, HEIGHT);
-    return o;
-}
-
 // An orthographic main camera (72 pixels per unit) looking at a 4 x 4 board at the origin.
 struct Scene {
-    engine::Runtime runtime{ScreenOptions()};
+    engine::Runtime runtime{benchsupport::ScreenOptions(WIDTH, HEIGHT)};
     KXDrawingboard* board = nullptr;
 
     Scene() {
@@ -73,13 +63,7 @@ struct Scene {
             std::make_shared<engine::Material>(engine::Shader::Find("Unlit/Transparent")));
         o->AddComponent<engine::MeshCollider>()->sharedMesh = mesh;
         board = o->AddComponent<KXDrawingboard>();
-        auto brush = std::make_shared<engine::Texture2D>(BRUSH, BRUSH);
-        std::vector<engine::Color> pixels;
-        for (int y = 0; y < BRUSH; ++y)
-            for (int x = 0; x < BRUSH; ++x) pixels.push_back(engine::Color(1, 1, 1, BrushAlpha(x, y)));
-        brush->SetPixels(pixels);
-        brush->Apply();
-        board->PaintBrush = brush;
+        board->PaintBrush = benchsupport::MakeBrush();
         runtime.Step(1.0f / 60);
     }
     void Line() {
@@ -96,12 +80,6 @@ void BoardDrawLine(benchmark::State& state) {
         scene.Line();
     }
 }
-
-struct Rgba {
-    std::uint8_t r, g, b, a;
-};
-
-std::uint8_t Byte(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
 void PlainLoop(benchmark::State& state) {
     std::vector<engine::Vector2> stamps;
@@ -190,17 +168,18 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("BoardDrawLine", BoardDrawLine)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("PlainLoop", PlainLoop)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("PlainBilinearLoop", PlainBilinearLoop)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
-    benchsupport::MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    const double ours = reporter.median["BoardDrawLine"], peer = reporter.median["PlainLoop"];
-    if (ours <= 0 || peer <= 0) return 1;
-    std::printf("Board lines of 9 stamps on %d x %d: ratio KXDrawingboard.DrawLine / plain loop = %.3f (goal: at most 2)\n",
-                SIZE, SIZE, ours / peer);
+    benchsupport::ComparisonReporter reporter;
+    reporter.RunBenchmarks();
+    const bool plain = reporter.PrintRatio(
+        "BoardDrawLine", "PlainLoop", nullptr,
+        "Board lines of 9 stamps on %d x %d: ratio KXDrawingboard.DrawLine / plain loop = %.3f "
+        "(goal: at most 2)\n",
+        SIZE, SIZE);
     // The board filters its stamps at their fractional positions; this peer does that same work.
-    const double filtered = reporter.median["PlainBilinearLoop"];
-    if (filtered <= 0) return 1;
-    std::printf("Board lines of 9 stamps on %d x %d: ratio KXDrawingboard.DrawLine / plain bilinear loop = %.3f (goal: at most 2)\n",
-                SIZE, SIZE, ours / filtered);
-    return 0;
+    const bool filtered = reporter.PrintRatio(
+        "BoardDrawLine", "PlainBilinearLoop", nullptr,
+        "Board lines of 9 stamps on %d x %d: ratio KXDrawingboard.DrawLine / plain bilinear loop = %.3f "
+        "(goal: at most 2)\n",
+        SIZE, SIZE);
+    return plain && filtered ? 0 : 1;
 }

@@ -5,10 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <vector>
 
-#include "bench/support/MedianReporter.h"
+#include "bench/support/ComparisonReporter.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/SceneObject.h"
@@ -85,12 +84,8 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RegisterBenchmark("FluidWaveFrame", FluidWaveFrame)->Repetitions(5)->ReportAggregatesOnly(true);
     benchmark::RegisterBenchmark("PlainHeightSums", PlainHeightSums)->Repetitions(5)->ReportAggregatesOnly(true);
-    benchsupport::MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double ours = reporter.median["FluidWaveFrame"], plain = reporter.median["PlainHeightSums"];
-    if (ours > 0 && plain > 0)
-        std::printf("one frame with %d ripples: ratio fluid surface / plain height sums = %.2f (goal: at most 2)\n",
-                    RIPPLES, ours / plain);
-    benchmark::Shutdown();
+    benchsupport::RunAndPrintTimeRatio(
+        "FluidWaveFrame", "PlainHeightSums",
+        "one frame with %d ripples: ratio fluid surface / plain height sums = %.2f (goal: at most 2)\n", RIPPLES);
     return 0;
 }

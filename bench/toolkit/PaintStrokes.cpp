@@ -6,12 +6,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <vector>
 
-#include "bench/support/MedianReporter.h"
+#include "bench/support/ComparisonReporter.h"
+#include "bench/toolkit/SoftBrush.h"
 #include "engine/assets/Texture2D.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/runtime/Log.h"
@@ -23,25 +22,13 @@
 
 namespace {
 
+using benchsupport::BRUSH;
+using benchsupport::BrushAlpha;
+using benchsupport::Byte;
+using benchsupport::Rgba;
+
 constexpr int SIZE = 512;
-constexpr int BRUSH = 32;
 constexpr int POINTS = 200;
-
-float BrushAlpha(int x, int y) {
-    float d = std::hypot(x + 0.5f - BRUSH / 2.0f, y + 0.5f - BRUSH / 2.0f) / (BRUSH / 2.0f);
-    float t = std::clamp((1.0f - d) / 0.5f, 0.0f, 1.0f);
-    return t * t * (3 - 2 * t);
-}
-
-std::shared_ptr<engine::Texture2D> MakeBrush() {
-    auto brush = std::make_shared<engine::Texture2D>(BRUSH, BRUSH);
-    std::vector<engine::Color> pixels;
-    for (int y = 0; y < BRUSH; ++y)
-        for (int x = 0; x < BRUSH; ++x) pixels.push_back(engine::Color(1, 1, 1, BrushAlpha(x, y)));
-    brush->SetPixels(pixels);
-    brush->Apply();
-    return brush;
-}
 
 // The stroke's points in canvas pixels: a gentle arc across the canvas, two pixels apart.
 std::vector<engine::Vector2> StrokePoints() {
@@ -58,7 +45,7 @@ void PaintDrawLine(benchmark::State& state) {
     engine::Runtime runtime;
     RegisterToolkitTypes();
     auto* paint = engine::SceneObject::Create("Canvas")->AddComponent<Paint>();
-    paint->brushTexture = MakeBrush();
+    paint->brushTexture = benchsupport::MakeBrush();
     paint->brushColor = engine::Color(1, 0, 0, 1);
     paint->ClearWithNewSize(SIZE, SIZE, engine::Color::white);
     std::vector<engine::Vector3> world;
@@ -69,12 +56,6 @@ void PaintDrawLine(benchmark::State& state) {
         benchmark::DoNotOptimize(paint->tempLayer()->buffer().data());
     }
 }
-
-struct Rgba {
-    std::uint8_t r, g, b, a;
-};
-
-std::uint8_t Byte(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
 // The same work by hand: stamps blended over a coverage buffer at the same spacing, then one pass writing the
 // strokes' look (the brush colour with the coverage as alpha) into a second buffer.
@@ -126,12 +107,9 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RegisterBenchmark("PaintDrawLine", PaintDrawLine)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("PlainLoop", PlainLoop)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
-    benchsupport::MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    const double ours = reporter.median["PaintDrawLine"], peer = reporter.median["PlainLoop"];
-    if (ours <= 0 || peer <= 0) return 1;
-    std::printf("Strokes of %d points on %d x %d: ratio Paint.DrawLine / plain loop = %.3f (goal: at most 2)\n", POINTS,
-                SIZE, SIZE, ours / peer);
-    return 0;
+    const bool printed = benchsupport::RunAndPrintTimeRatio(
+        "PaintDrawLine", "PlainLoop",
+        "Strokes of %d points on %d x %d: ratio Paint.DrawLine / plain loop = %.3f (goal: at most 2)\n", POINTS, SIZE,
+        SIZE);
+    return printed ? 0 : 1;
 }

@@ -4,11 +4,11 @@
 // rasteriser's own vertex-colour fill, one call per trail. Prints the ratio; the goal is at most 2.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <memory>
 #include <vector>
 
-#include "bench/support/MedianReporter.h"
+#include "bench/support/ComparisonReporter.h"
+#include "bench/support/ScreenOptions.h"
 #include "engine/math/Matrix4x4.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ImmediateDraw.h"
@@ -26,16 +26,8 @@ constexpr int WIDTH = 1280;
 constexpr int HEIGHT = 720;
 constexpr int TRAILS = 20;
 
-engine::RuntimeOptions ScreenOptions() {
-    engine::RuntimeOptions o;
-    o.screen.width = WIDTH;
-    o.screen.height = HEIGHT;
-    o.screen.safeArea = engine::Rect(0, 0, WIDTH, HEIGHT);
-    return o;
-}
-
 struct Scene {
-    engine::Runtime runtime{ScreenOptions()};
+    engine::Runtime runtime{benchsupport::ScreenOptions(WIDTH, HEIGHT)};
     KXScratch* scratch = nullptr;
 
     Scene() {
@@ -102,12 +94,8 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RegisterBenchmark("ScratchTrails", ScratchTrails)->Repetitions(5)->ReportAggregatesOnly(true);
     benchmark::RegisterBenchmark("PlainFill", PlainFill)->Repetitions(5)->ReportAggregatesOnly(true);
-    benchsupport::MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double ours = reporter.median["ScratchTrails"], plain = reporter.median["PlainFill"];
-    if (ours > 0 && plain > 0)
-        std::printf("%d trails into %d x %d: ratio scratch surface / plain fill = %.2f (goal: at most 2)\n", TRAILS, WIDTH,
-                    HEIGHT, ours / plain);
-    benchmark::Shutdown();
+    benchsupport::RunAndPrintTimeRatio(
+        "ScratchTrails", "PlainFill",
+        "%d trails into %d x %d: ratio scratch surface / plain fill = %.2f (goal: at most 2)\n", TRAILS, WIDTH, HEIGHT);
     return 0;
 }
