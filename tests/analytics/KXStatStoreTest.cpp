@@ -146,7 +146,7 @@ TEST_F(KXStatStoreTest, APostThatHangsPastTheTimeOutIsStored) {
     hang.delay = 4s;
     server->SetFault("/v2", hang);
     tracker->Track("slow");
-    ASSERT_TRUE(StepUntil([] { return Stored() == 1; }, 10s));
+    ASSERT_TRUE(StepUntil([] { return Stored() == 1; }));
     EXPECT_EQ(KXStatLog::jsonList()->list[0].url, Url("/v2/event_custom"));
     server->ClearFaults();
 }
@@ -186,8 +186,8 @@ TEST_F(KXStatStoreTest, AFailingServerSeesFewResendsAndOnceRecoveredAcceptsEvery
     EXPECT_EQ(Persisted().list.size(), 10u) << "nothing lost while the server fails";
 
     status = 200;
-    ASSERT_TRUE(StepUntil([] { return Stored() == 0 && KXStatLog::InFlightCount() == 0; }, 30s, 0.1f));
-    ASSERT_TRUE(StepUntil([] { return !KXStatLog::NeedToSave(); }, 10s, 0.1f));
+    ASSERT_TRUE(StepUntil([] { return Stored() == 0 && KXStatLog::InFlightCount() == 0; }, test_support::HANG_LIMIT, 0.1f));
+    ASSERT_TRUE(StepUntil([] { return !KXStatLog::NeedToSave(); }, test_support::HANG_LIMIT, 0.1f));
     EXPECT_TRUE(Persisted().list.empty());
     const std::vector<std::string> accepted = Accepted();
     EXPECT_EQ(std::multiset<std::string>(accepted.begin(), accepted.end()),

@@ -243,7 +243,7 @@ TEST_F(OmbreltHelperTest, AFailingServerGetsFewPostsAndEachBodyOnceItRecovers) {
     EXPECT_LT(failing, 40u);
     trackStatus = 200;
     ASSERT_TRUE(StepUntil([&] { return QVBrokenNetworkLog::Queued().empty() && QVBrokenNetworkLog::InFlightCount() == 0; },
-                          30s, 1.0f));
+                          test_support::HANG_LIMIT, 1.0f));
     Settle();
     std::map<std::string, int> delivered;
     const auto posts = TrackPosts();
@@ -269,7 +269,7 @@ TEST_F(OmbreltHelperTest, AKillWhileResendsAreUnderWayLosesNothing) {
     OmbreltHelper::Track("levelStart", {1});
     ASSERT_TRUE(WaitForTrackPosts(3));
     // Resends go out; the run dies before any is answered well.
-    ASSERT_TRUE(StepUntil([] { return QVBrokenNetworkLog::InFlightCount() > 0; }, 15s, 0.5f));
+    ASSERT_TRUE(StepUntil([] { return QVBrokenNetworkLog::InFlightCount() > 0; }, test_support::HANG_LIMIT, 0.5f));
     KillRun();
     const auto stored = QVBrokenNetworkLog::ParseStored(engine::PlayerPrefs::GetString(QVBrokenNetworkLog::QVKeyName));
     EXPECT_EQ(stored.size(), 3u);

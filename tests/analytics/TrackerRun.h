@@ -28,6 +28,7 @@
 #include "engine/storage/PreferencesStore.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/WaitLimit.h"
 #include "tools/testserver/lib/TestServerFixture.h"
 
 namespace tracker_test {
@@ -111,7 +112,8 @@ protected:
         rt->Step(dt);
     }
     // Frames until done (real sockets are waited on, at most the given real time).
-    bool StepUntil(const std::function<bool()>& done, std::chrono::seconds limit = 15s, float dt = 1.0f / 60) {
+    bool StepUntil(const std::function<bool()>& done, std::chrono::seconds limit = test_support::HANG_LIMIT,
+                   float dt = 1.0f / 60) {
         const auto deadline = std::chrono::steady_clock::now() + limit;
         while (!done()) {
             if (std::chrono::steady_clock::now() > deadline) return false;

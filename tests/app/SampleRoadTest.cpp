@@ -22,6 +22,7 @@
 
 #include "tests/app/RunnerProcess.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/WaitLimit.h"
 #include "tools/pack/lib/PackageBuilder.h"
 #include "tools/testserver/lib/TestServer.h"
 
@@ -236,7 +237,7 @@ TEST_F(SampleRoadTest, FromTheShippedGameThroughACutUpdateToANewerShell) {
         ASSERT_TRUE(runner.Started());
         if (run.killDuringUpdate) {
             // A progress line after the cut bundle was asked for, and some of its bytes on disk.
-            const auto deadline = std::chrono::steady_clock::now() + 30s;
+            const auto deadline = std::chrono::steady_clock::now() + test_support::HANG_LIMIT;
             auto ready = [&] {
                 std::error_code ec;
                 return !server.RequestsTo(PICTURES).empty() &&
@@ -247,7 +248,7 @@ TEST_F(SampleRoadTest, FromTheShippedGameThroughACutUpdateToANewerShell) {
             EXPECT_TRUE(ready()) << runner.Output();
             EXPECT_EQ(runner.Terminate(), 128 + SIGTERM) << runner.Output();
         } else {
-            EXPECT_EQ(runner.Wait(60s), 0) << runner.Output();
+            EXPECT_EQ(runner.Wait(120s), 0) << runner.Output();
             EXPECT_EQ(Read(root.Path() / ("run " + std::to_string(number) + ".png")).substr(0, 4), "\x89PNG");
         }
         const std::string text = runner.Output();

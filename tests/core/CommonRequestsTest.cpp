@@ -24,6 +24,7 @@
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/SceneObject.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/WaitLimit.h"
 #include "tools/testserver/lib/TestServerFixture.h"
 
 namespace {
@@ -74,11 +75,11 @@ protected:
     }
 
     // Frames until the routine is done; real sockets are waited on, at most the given time.
-    bool Run(engine::Routine routine, std::chrono::seconds limit = std::chrono::seconds(10)) {
+    bool Run(engine::Routine routine, std::chrono::seconds limit = test_support::HANG_LIMIT) {
         engine::RoutineHandle handle = host->StartRoutine(std::move(routine));
         return StepUntil([&] { return handle.IsDone(); }, limit);
     }
-    bool StepUntil(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(10)) {
+    bool StepUntil(const std::function<bool()>& done, std::chrono::seconds limit = test_support::HANG_LIMIT) {
         auto deadline = std::chrono::steady_clock::now() + limit;
         while (!done()) {
             if (std::chrono::steady_clock::now() > deadline) return false;
@@ -325,7 +326,7 @@ public:
     }
     void Wait() {
         std::unique_lock<std::mutex> lock(m_mutex);
-        m_changed.wait_for(lock, std::chrono::seconds(20), [&] { return m_open; });
+        m_changed.wait_for(lock, test_support::HANG_LIMIT, [&] { return m_open; });
     }
 
 private:

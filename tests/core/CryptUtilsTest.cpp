@@ -17,6 +17,7 @@
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/SceneObject.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/WaitLimit.h"
 
 namespace fs = std::filesystem;
 
@@ -190,7 +191,7 @@ protected:
 
     // Steps frames until the condition holds; the jobs run on real threads, so the wait is bounded in real time.
     bool StepUntil(const std::function<bool()>& done) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        auto deadline = std::chrono::steady_clock::now() + test_support::HANG_LIMIT;
         while (!done()) {
             if (std::chrono::steady_clock::now() > deadline) return false;
             rt.Step(1.0f / 60);

@@ -244,6 +244,7 @@ TEST_F(SchedulerTest, ScriptRoutinesRunOnTheRunnerUntilItIsDisposed) {
 #include "engine/host/JavaHost.h"
 #include "engine/host/ScriptableJavaHost.h"
 #include "engine/net/WebRequestDriver.h"
+#include "tests/support/WaitLimit.h"
 #include "tools/testserver/lib/TestServer.h"
 #include "core/config/G.h"
 
@@ -257,7 +258,8 @@ TEST_F(SchedulerTest, WWWLoaderHandsOverTheFinishedRequest) {
     ASSERT_TRUE(server.Start());
     std::shared_ptr<WebRequest> done;
     scheduler->DoAction(RoutineRunner::WWWLoader(server.Url("/hello"), [&](std::shared_ptr<WebRequest> r) { done = r; }));
-    for (int i = 0; i < 500 && !done; ++i) {
+    const auto hang = std::chrono::steady_clock::now() + test_support::HANG_LIMIT;
+    while (!done && std::chrono::steady_clock::now() < hang) {
         WebRequestDriver::Instance().Wait(std::chrono::milliseconds(10));
         rt.Step(1.0f / 60);
     }

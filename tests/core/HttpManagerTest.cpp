@@ -25,6 +25,7 @@
 #include "engine/scene/SceneObject.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/Loopback.h"
+#include "tests/support/WaitLimit.h"
 
 namespace {
 
@@ -210,9 +211,9 @@ protected:
         return package;
     }
 
-    // Runs frames (waiting on the sockets in between) until the condition holds; false after ten seconds.
+    // Runs frames (waiting on the sockets in between) until the condition holds; false only on a hang.
     bool StepUntil(const std::function<bool()>& condition) {
-        const auto end = std::chrono::steady_clock::now() + 10s;
+        const auto end = std::chrono::steady_clock::now() + test_support::HANG_LIMIT;
         while (!condition()) {
             if (std::chrono::steady_clock::now() > end) return false;
             engine::WebRequestDriver::Instance().Wait(2ms);

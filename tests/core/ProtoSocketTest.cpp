@@ -20,6 +20,7 @@
 #include "engine/runtime/Log.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/Loopback.h"
+#include "tests/support/WaitLimit.h"
 
 namespace {
 
@@ -139,7 +140,7 @@ public:
 
     bool WaitFor(const std::function<bool()>& condition) {
         std::unique_lock<std::mutex> lock(m_mutex);
-        return m_changed.wait_for(lock, 10s, condition);
+        return m_changed.wait_for(lock, test_support::HANG_LIMIT, condition);
     }
     bool WaitForEvent(const std::string& event) {
         return WaitFor([&] { return std::find(m_events.begin(), m_events.end(), event) != m_events.end(); });
@@ -362,7 +363,7 @@ protected:
     }
     bool WaitForEvents(std::size_t count) {
         std::unique_lock<std::mutex> lock(m_mutex);
-        return m_changed.wait_for(lock, 10s, [&] { return m_events.size() >= count; });
+        return m_changed.wait_for(lock, test_support::HANG_LIMIT, [&] { return m_events.size() >= count; });
     }
     std::vector<std::string> events() {
         std::lock_guard<std::mutex> lock(m_mutex);

@@ -25,6 +25,7 @@
 #include "engine/storage/PropertyList.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/WaitLimit.h"
 #include "tools/testserver/lib/TestServer.h"
 
 using namespace engine;
@@ -52,13 +53,7 @@ protected:
     fs::path Shipped(const std::string& name) { return scratch / "shipped" / name; }
 
     // Steps frames until the condition holds, for work that waits on a real socket.
-    bool StepUntil(const std::function<bool()>& done) {
-        for (int i = 0; i < 500 && !done(); ++i) {
-            rt.Step(1.0f / 60);
-            if (!done()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return done();
-    }
+    bool StepUntil(const std::function<bool()>& done) { return test_support::StepUntil(rt, done); }
 
     test_support::TempFolder scratch{"znfiles"};
     Runtime rt{Options()};

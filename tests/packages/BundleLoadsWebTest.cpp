@@ -23,6 +23,7 @@
 #include "packages/manager/BundleManager.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/WaitLimit.h"
 #include "tools/pack/lib/PackageBuilder.h"
 #include "tools/testserver/lib/TestServerFixture.h"
 
@@ -64,12 +65,7 @@ protected:
     }
 
     // Requests to the server end in real time, so the frames wait a little for them.
-    void StepUntil(const std::function<bool()>& done) {
-        for (int i = 0; i < 5000 && !done(); ++i) {
-            m_runtime->Step(1.0f / 60);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-    }
+    void StepUntil(const std::function<bool()>& done) { test_support::StepUntil(*m_runtime, done); }
     bool BuildMainApp(const fs::path& dest, const std::string& content) {
         fs::path src = m_scratch.Path() / ("src " + content);
         test_support::WriteFile(src / "Assets/MainApp/Common/shared.txt", content);

@@ -13,6 +13,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/storage/Crc32.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/WaitLimit.h"
 #include "tools/testserver/lib/TestServerFixture.h"
 
 namespace {
@@ -39,7 +40,7 @@ protected:
 
     // Frames alone move the request on; between frames the test waits for the socket.
     bool StepUntilDone(const std::shared_ptr<BundleWebRequest>& request) {
-        auto deadline = std::chrono::steady_clock::now() + 10s;
+        auto deadline = std::chrono::steady_clock::now() + test_support::HANG_LIMIT;
         while (!request->isDone() && std::chrono::steady_clock::now() < deadline) {
             runtime.Step(1.0f / 60);
             if (!request->isDone()) std::this_thread::sleep_for(1ms);
@@ -185,7 +186,7 @@ TEST_F(BundleWebRequestTest, ARoutineWaitsForItAndADroppedRequestIsAborted) {
         ended = true;
     };
     owner->StartRoutine(routine());
-    auto deadline = std::chrono::steady_clock::now() + 10s;
+    auto deadline = std::chrono::steady_clock::now() + test_support::HANG_LIMIT;
     while (!ended && std::chrono::steady_clock::now() < deadline) {
         runtime.Step(1.0f / 60);
         std::this_thread::sleep_for(1ms);

@@ -1,6 +1,7 @@
 #include "engine/runtime/ThreadPool.h"
 
 #include "engine/runtime/Log.h"
+#include "tests/support/WaitLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,7 @@ namespace {
 // Waits (up to a generous bound) until the condition holds; the bound only keeps a broken pool from hanging.
 template <class Condition>
 bool WaitFor(Condition condition) {
-    auto until = std::chrono::steady_clock::now() + 20s;
+    auto until = std::chrono::steady_clock::now() + test_support::HANG_LIMIT;
     while (!condition()) {
         if (std::chrono::steady_clock::now() > until) return false;
         std::this_thread::sleep_for(1ms);

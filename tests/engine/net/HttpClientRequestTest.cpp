@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "NetTestSupport.h"
+#include "tests/support/WaitLimit.h"
 #include "tools/testserver/lib/SelfSignedCertificate.h"
 #include "engine/net/HttpClientRequest.h"
 #include "engine/net/HttpDate.h"
@@ -294,18 +295,18 @@ TEST_F(HttpClientRequestTest, AbortDropsTheLateAnswer) {
     bool open = false;
     server->AddRoute("/held", [&](const testserver::RecordedRequest&, TestReply& reply) {
         std::unique_lock<std::mutex> lock(gate);
-        opened.wait_for(lock, 10s, [&] { return open; });
+        opened.wait_for(lock, test_support::HANG_LIMIT, [&] { return open; });
         reply = TestReply::Text(200, "answer");
     });
     auto aborted = Request("/held");
     auto kept = Request("/held");
     Signal abortedCalls, keptCalls;
     aborted->BeginGetResponse([&](std::shared_ptr<HttpClientResponse>) { abortedCalls.Notify(); });
-    ASSERT_TRUE(server->WaitForRequests(1, 5s));
+    ASSERT_TRUE(server->WaitForRequests(1, test_support::HANG_LIMIT));
     aborted->Abort();
     EXPECT_TRUE(aborted->IsAborted());
     kept->BeginGetResponse([&](std::shared_ptr<HttpClientResponse>) { keptCalls.Notify(); });
-    ASSERT_TRUE(server->WaitForRequests(2, 5s));
+    ASSERT_TRUE(server->WaitForRequests(2, test_support::HANG_LIMIT));
     {
         std::lock_guard<std::mutex> lock(gate);
         open = true;

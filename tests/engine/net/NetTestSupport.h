@@ -13,6 +13,7 @@
 #include "engine/net/HttpClientRequest.h"
 #include "engine/net/WebRequest.h"
 #include "tests/support/Loopback.h"
+#include "tests/support/WaitLimit.h"
 
 namespace nettest {
 
@@ -27,7 +28,7 @@ public:
         ++m_count;
         m_changed.notify_all();
     }
-    bool WaitFor(int count, std::chrono::milliseconds timeout = 10s) {
+    bool WaitFor(int count, std::chrono::milliseconds timeout = test_support::HANG_LIMIT) {
         std::unique_lock<std::mutex> lock(m_mutex);
         return m_changed.wait_for(lock, timeout, [&] { return m_count >= count; });
     }
@@ -43,7 +44,7 @@ private:
 };
 
 // Polls the web request driver (waiting on its sockets) until the request is done or the time is up.
-bool Drive(const std::shared_ptr<engine::WebRequest>& request, std::chrono::milliseconds timeout = 10s);
+bool Drive(const std::shared_ptr<engine::WebRequest>& request, std::chrono::milliseconds timeout = test_support::HANG_LIMIT);
 
 struct Fetched {
     std::shared_ptr<engine::HttpClientResponse> response;
@@ -56,7 +57,7 @@ struct Fetched {
 
 // Sends the request, reads the whole body in reads of readSize and waits for the end.
 Fetched Fetch(const std::shared_ptr<engine::HttpClientRequest>& request, std::size_t readSize = 64 * 1024,
-              std::chrono::milliseconds timeout = 10s);
+              std::chrono::milliseconds timeout = test_support::HANG_LIMIT);
 
 // Accepts one connection on 127.0.0.1, reads its request, writes a fixed text and holds the connection open
 // until Release (or destruction) closes it.

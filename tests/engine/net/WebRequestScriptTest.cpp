@@ -13,6 +13,7 @@
 #include "engine/setup/EngineClasses.h"
 #include "engine/setup/EngineSetup.h"
 #include "tests/support/ScriptClassTest.h"
+#include "tests/support/WaitLimit.h"
 #include "tools/testserver/lib/TestServerFixture.h"
 
 namespace {
@@ -36,7 +37,7 @@ protected:
     }
     // Steps frames until the script's condition holds; the network needs real time between the frames.
     bool StepUntil(const std::string& condition) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        auto deadline = std::chrono::steady_clock::now() + test_support::HANG_LIMIT;
         while (std::chrono::steady_clock::now() < deadline) {
             runtime.Step(1.0f / 60);
             if (script.Eval<bool>(condition)) return true;

@@ -7,6 +7,7 @@
 #include "engine/net/WebRequestDriver.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/Object.h"
+#include "tests/support/WaitLimit.h"
 #include "tools/testserver/lib/TestServerFixture.h"
 
 namespace {
@@ -177,7 +178,7 @@ TEST_F(WebRequestTest, AbortCompletesAtOnceAndIgnoresTheLateAnswer) {
     request->OnCompleted([&](engine::AsyncOperation&) { ++completions; });
     request->SendWebRequest();
     // The request only moves while the driver is polled.
-    auto deadline = std::chrono::steady_clock::now() + 5s;
+    auto deadline = std::chrono::steady_clock::now() + test_support::HANG_LIMIT;
     while (server->RequestCount() == 0 && std::chrono::steady_clock::now() < deadline)
         engine::WebRequestDriver::Instance().Wait(10ms);
     ASSERT_EQ(server->RequestCount(), 1u);
@@ -272,7 +273,7 @@ TEST_F(WebRequestTest, TheFrameLoopCompletesRequestsSentOnItsRuntime) {
         request->OnCompleted([&](engine::AsyncOperation&) { frameOfCompletion = frame; });
         request->SendWebRequest();
         // Only frames move it on here; between frames the test waits for the socket.
-        auto deadline = std::chrono::steady_clock::now() + 10s;
+        auto deadline = std::chrono::steady_clock::now() + test_support::HANG_LIMIT;
         while (!request->isDone && std::chrono::steady_clock::now() < deadline) {
             ++frame;
             runtime.Step(1.0f / 60);
@@ -286,7 +287,7 @@ TEST_F(WebRequestTest, TheFrameLoopCompletesRequestsSentOnItsRuntime) {
     engine::Runtime second;
     auto again = WebRequest::Get(Url("/data/hello.txt"));
     again->SendWebRequest();
-    auto deadline = std::chrono::steady_clock::now() + 10s;
+    auto deadline = std::chrono::steady_clock::now() + test_support::HANG_LIMIT;
     while (!again->isDone && std::chrono::steady_clock::now() < deadline) {
         second.Step(1.0f / 60);
         if (!again->isDone) std::this_thread::sleep_for(1ms);

@@ -19,6 +19,7 @@
 #include "tests/packages/PackageTestFolders.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/WaitLimit.h"
 #include "tools/testserver/lib/TestServer.h"
 
 namespace {
@@ -78,12 +79,7 @@ public:
     }
     template <class F>
     void StepUntil(F condition) {
-        const auto limit = std::chrono::steady_clock::now() + 20s;
-        while (!condition() && std::chrono::steady_clock::now() < limit) {
-            folders.Runtime().Step(1.0f / 60);
-            std::this_thread::sleep_for(1ms);
-        }
-        ASSERT_TRUE(condition()) << "the routine did not end";
+        ASSERT_TRUE(test_support::StepUntil(folders.Runtime(), condition)) << "the routine did not end";
     }
     std::size_t RequestsTo(const std::string& path) { return server->RequestsTo(path).size(); }
     fs::path Cached(const std::string& relative) { return folders.Cache() / relative; }

@@ -14,6 +14,7 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/ScriptClassTest.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/WaitLimit.h"
 #include "tools/testserver/lib/TestServer.h"
 
 namespace {
@@ -73,11 +74,7 @@ TEST(LocalGameStateScript, ScriptsKeepRecordsAndFetchPictures) {
             done = g:GetIcon().width
         end)
     )");
-    const auto limit = std::chrono::steady_clock::now() + 20s;
-    while (!script.lua.GetGlobal<int>("done").has_value() && std::chrono::steady_clock::now() < limit) {
-        folders.Runtime().Step(1.0f / 60);
-        std::this_thread::sleep_for(1ms);
-    }
+    test_support::StepUntil(folders.Runtime(), [&] { return script.lua.GetGlobal<int>("done").has_value(); });
     script.Exec(R"(
         assert(done == 70, tostring(done))
         assert(#icons == 1 and icons[1] == "i.png@1", icons[1])

@@ -18,6 +18,7 @@
 #include "tests/packages/PackageTestFolders.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/WaitLimit.h"
 #include "tools/testserver/lib/TestReply.h"
 #include "tools/testserver/lib/TestServer.h"
 
@@ -176,12 +177,7 @@ protected:
         engine::SceneObject* host = engine::SceneObject::Create("loader");
         auto* owner = host->AddComponent<engine::Component>();
         engine::RoutineHandle handle = owner->StartRoutine(SummaryModel::Load(mainAppName));
-        auto deadline = std::chrono::steady_clock::now() + 30s;
-        while (!handle.IsDone() && std::chrono::steady_clock::now() < deadline) {
-            folders.Runtime().Step(1.0f / 60);
-            std::this_thread::sleep_for(1ms);
-        }
-        return handle.IsDone();
+        return test_support::StepUntil(folders.Runtime(), [&] { return handle.IsDone(); });
     }
 
     test_support::LogCapture log;

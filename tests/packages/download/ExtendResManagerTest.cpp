@@ -12,6 +12,7 @@
 #include "packages/download/ExtendResManager.h"
 #include "tests/packages/PackageTestFolders.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/WaitLimit.h"
 #include "tools/testserver/lib/TestServer.h"
 
 namespace {
@@ -90,12 +91,7 @@ protected:
             progressOnMainThread = progressOnMainThread && std::this_thread::get_id() == mainThread;
             progress.push_back(p);
         }));
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!handle.IsDone() && std::chrono::steady_clock::now() < deadline) {
-            folders.Runtime().Step(1.0f / 60);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return handle.IsDone();
+        return test_support::StepUntil(folders.Runtime(), [&] { return handle.IsDone(); });
     }
 
     test_support::LogCapture log; // outlives the run: downloads still ending may log

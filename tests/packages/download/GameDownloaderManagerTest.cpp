@@ -16,6 +16,7 @@
 #include "packages/layout/Common.h"
 #include "tests/packages/PackageTestFolders.h"
 #include "tests/packages/download/SilentListener.h"
+#include "tests/support/WaitLimit.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ protected:
     }
     // Frames that do not move the clock, until the condition holds; for work on real threads and sockets.
     bool StepWithoutTimeUntil(const std::function<bool()>& condition) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        auto deadline = std::chrono::steady_clock::now() + test_support::HANG_LIMIT;
         while (!condition()) {
             if (std::chrono::steady_clock::now() > deadline) return false;
             folders.Runtime().Step(0);

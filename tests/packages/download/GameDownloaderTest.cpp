@@ -91,7 +91,7 @@ protected:
     }
     bool Launch() {
         SubGameBundleManager::Relaunch("game");
-        StepUntil(F.Runtime(), [] { return SubGameBundleManager::WaitForLaunch(); }, 600);
+        StepUntil(F.Runtime(), [] { return SubGameBundleManager::WaitForLaunch(); });
         return SubGameBundleManager::IsReady();
     }
     fs::path Live() const { return F.LivePackage("game"); }

@@ -13,6 +13,7 @@
 #include "packages/manager/BundleManager.h"
 #include "tests/packages/PackageTestFolders.h"
 #include "tests/packages/download/SilentListener.h"
+#include "tests/support/WaitLimit.h"
 #include "tools/testserver/lib/TestServer.h"
 
 namespace {
@@ -49,12 +50,7 @@ protected:
     }
     // Frames until the run ends; the bundles come over a real socket.
     bool RunToEnd() {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!downloader->IsDone() && std::chrono::steady_clock::now() < deadline) {
-            folders.Runtime().Step(1.0f / 60);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return downloader->IsDone();
+        return test_support::StepUntil(folders.Runtime(), [&] { return downloader->IsDone(); });
     }
     fs::path LiveMainApp(const std::string& bundle) const { return folders.LivePackage("mainapp") / bundle; }
     fs::path Named(const std::string& folder, const std::string& bundle) const {
@@ -157,11 +153,7 @@ TEST_F(PackageDownloaderTest, CancelAndAbortEndTheRunInTheirState) {
         states.clear();
         dones = 0;
         ASSERT_TRUE(downloader->StartDownload({silent.BaseUrl()}, {"Named"}));
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (downloader->CurrentState() != State::DownloadBundle && std::chrono::steady_clock::now() < deadline) {
-            folders.Runtime().Step(1.0f / 60);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        test_support::StepUntil(folders.Runtime(), [&] { return downloader->CurrentState() == State::DownloadBundle; });
         ASSERT_EQ(downloader->CurrentState(), State::DownloadBundle);
         if (end == State::Cancel)
             downloader->CancelDownload();

@@ -17,21 +17,14 @@
 #include "engine/storage/Md5.h"
 #include "packages/layout/Common.h"
 #include "packages/records/ResourcesManifest.h"
+#include "tests/support/WaitLimit.h"
 
 namespace update_test {
 
 namespace fs = std::filesystem;
 
-// Steps frames of 1/60 s until the condition holds; the transfers run on pool threads in real time, so each
-// frame also yields a millisecond. A bound of frames keeps a broken case from hanging.
-inline bool StepUntil(engine::Runtime& runtime, const std::function<bool()>& done, int maxFrames = 20000) {
-    for (int i = 0; i < maxFrames; ++i) {
-        if (done()) return true;
-        runtime.Step(1.0f / 60);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return done();
-}
+// The transfers run on pool threads in real time; the wait is bounded by real time only.
+using test_support::StepUntil;
 
 inline std::shared_ptr<engine::AssetBundleManifest> MainManifest(const fs::path& packageFolder) {
     return Common::LoadMainManifestByPath((packageFolder / Common::MAIN_MANIFEST_FILE_NAME).string());

@@ -16,6 +16,7 @@
 #include "engine/net/HttpClientRequest.h"
 #include "engine/net/HttpClientResponse.h"
 #include "tests/packages/download/DownloadTestSupport.h"
+#include "tests/support/WaitLimit.h"
 
 namespace download_test {
 namespace {
@@ -34,14 +35,7 @@ protected:
         WriteFile("slow/p001main", served, FILE_TIME);
     }
     // Frames until the condition holds; real sockets are waited on, so the bound only stops a broken build.
-    template <class F>
-    bool StepUntil(F condition) {
-        for (int i = 0; i < 20000 && !condition(); ++i) {
-            runtime.Step(1.0f / 60);
-            std::this_thread::sleep_for(1ms);
-        }
-        return condition();
-    }
+    bool StepUntil(const std::function<bool()>& condition) { return test_support::StepUntil(runtime, condition); }
     std::string served;
 };
 

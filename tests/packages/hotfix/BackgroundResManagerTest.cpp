@@ -17,6 +17,7 @@
 #include "tests/packages/PackageTestFolders.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/WaitLimit.h"
 #include "tools/testserver/lib/TestServer.h"
 
 namespace {
@@ -43,16 +44,8 @@ protected:
     fs::path Background() const { return folders.Persistent() / "AssetBundle" / "background"; }
     std::string TaskFile() const { return package_test::PackageTestFolders::Read(Background() / "task_info.json"); }
 
-    // Steps frames (real sockets run meanwhile) until done answers true; false after 20 s of real time.
-    bool StepUntil(const std::function<bool()>& done) {
-        auto deadline = std::chrono::steady_clock::now() + 20s;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            folders.Runtime().Step(1.0f / 60);
-            std::this_thread::sleep_for(1ms);
-        }
-        return true;
-    }
+    // Steps frames (real sockets run meanwhile) until done answers true.
+    bool StepUntil(const std::function<bool()>& done) { return test_support::StepUntil(folders.Runtime(), done); }
     void StepFrames(int frames) {
         for (int i = 0; i < frames; ++i) {
             folders.Runtime().Step(1.0f / 60);

@@ -16,6 +16,7 @@
 #include "packages/layout/Common.h"
 #include "packages/manager/SubGameBundleManager.h"
 #include "tests/packages/PackageTestFolders.h"
+#include "tests/support/WaitLimit.h"
 #include "tools/pack/lib/PackageBuilder.h"
 #include "tools/testserver/lib/TestServer.h"
 
@@ -82,9 +83,11 @@ protected:
         return built.ok;
     }
 
-    // Frames of the simulated clock; with sockets, a short real wait between them lets the server answer.
+    // Frames of the simulated clock, at most maxFrames; with sockets, a short real wait between them lets the
+    // server answer, and the bound is real time instead.
     bool StepUntil(const std::function<bool()>& done, int maxFrames = 3000, bool sockets = false) {
-        for (int i = 0; i < maxFrames; ++i) {
+        const auto hang = std::chrono::steady_clock::now() + test_support::HANG_LIMIT;
+        for (int i = 0; sockets ? std::chrono::steady_clock::now() < hang : i < maxFrames; ++i) {
             if (done()) return true;
             Step();
             if (sockets) std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -28,6 +28,7 @@
 #include "tests/engine/render/RenderTestSupport.h"
 #include "tests/shell/promotion/MoreGameTestSupport.h"
 #include "tests/support/ScriptClassTest.h"
+#include "tests/support/WaitLimit.h"
 #include "tools/testserver/lib/TestServer.h"
 
 namespace {
@@ -88,13 +89,13 @@ protected:
         while (Time::frameCount() % period != 0);
         Frames(more);
     }
-    // Frames with real time between them, so that answers from the server can arrive.
+    // Frames with real time between them, so that answers from the server can arrive; past maxFrames the clock
+    // stands while an answer is still coming.
     bool FramesUntil(const std::function<bool()>& done, int maxFrames = 600) {
-        for (int i = 0; i < maxFrames && !done(); ++i) {
+        return test_support::FramesUntil(done, maxFrames, [this] {
             Frames(1);
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return done();
+        });
     }
     static void Tap(EmbededMoreGameScript* icon) {
         PointerEventData data(nullptr);

@@ -147,8 +147,8 @@ TEST_F(PromoteCachesTest, VideoSizesDecideWhatCountsAsCached) {
         WriteFile(name.substr(1), std::string(c.bytes, 'x'));
         const std::string url = Url(name);
         client->StartRoutine(client->CacheVideo(url));
-        ASSERT_TRUE(StepUntil([&] { return server->RequestsTo(name).size() == 1; }));
-        Steps(0.5f);
+        ASSERT_TRUE(StepUntilRequests(name, 1));
+        Steps(0.25f);
         EXPECT_EQ(fs::exists(client->GetVideoFullLocalPath(url)), c.stored);
     }
     // A file left this short by an earlier write is removed by the lookup; ten bytes stay.

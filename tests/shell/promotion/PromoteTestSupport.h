@@ -23,6 +23,7 @@
 #include "shell/promotion/PromoteManager.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/WaitLimit.h"
 #include "tools/testserver/lib/TestServerFixture.h"
 
 namespace promote_test {
@@ -98,20 +99,19 @@ protected:
     void Steps(float seconds) {
         for (int i = 0; i < static_cast<int>(std::lround(seconds * 60)); ++i) Frame();
     }
+    // Frames until done, at most maxSeconds of the clock (which stands while a slow answer is still coming).
     bool StepUntil(const std::function<bool()>& done, float maxSeconds = 8) {
-        for (int i = 0; i < static_cast<int>(std::lround(maxSeconds * 60)); ++i) {
-            if (done()) return true;
-            Frame();
-        }
-        return done();
+        return test_support::FramesUntil(done, static_cast<int>(std::lround(maxSeconds * 60)), [this] { Frame(); });
     }
     void Frame() {
         rt->Step(1.0f / 60);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    // Waits in frames until the path has seen count requests and one more frame has handled the answer.
+    // Waits in frames until the path has seen count requests, then for the answers under way, and a few frames
+    // handle them.
     bool StepUntilRequests(const std::string& path, std::size_t count, float maxSeconds = 8) {
         bool seen = StepUntil([&] { return server->RequestsTo(path).size() >= count; }, maxSeconds);
+        test_support::AwaitWebRequests();
         Steps(0.25f);
         return seen;
     }

@@ -15,6 +15,7 @@
 #include "shell/promotion/PromotionItemManager.h"
 #include "tests/shell/panels/PanelTestSupport.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/WaitLimit.h"
 #include "tools/testserver/lib/TestServer.h"
 
 namespace promotion_list_test {
@@ -76,16 +77,15 @@ protected:
     void Seconds(float s) {
         for (int i = 0; i < static_cast<int>(s * 60 + 0.5f); ++i) Frame();
     }
+    // Frames until done, at most maxSeconds of the clock (which stands while a slow answer is still coming).
     bool StepUntil(const std::function<bool()>& done, float maxSeconds = 8) {
-        for (int i = 0; i < static_cast<int>(maxSeconds * 60); ++i) {
-            if (done()) return true;
-            Frame();
-        }
-        return done();
+        return test_support::FramesUntil(done, static_cast<int>(maxSeconds * 60), [this] { Frame(); });
     }
-    // Frames until the path has seen count requests, then a few more for the answer to be handled.
+    // Frames until the path has seen count requests, then real time for the answers under way, and a few frames
+    // for them to be handled.
     bool StepUntilRequests(const std::string& path, std::size_t count, float maxSeconds = 8) {
         bool seen = StepUntil([&] { return server.RequestsTo(path).size() >= count; }, maxSeconds);
+        test_support::AwaitWebRequests();
         for (int i = 0; i < 30; ++i) Frame();
         return seen;
     }

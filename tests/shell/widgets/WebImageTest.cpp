@@ -19,6 +19,7 @@
 #include "shell/ShellBindings.h"
 #include "shell/widgets/WebImage.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/WaitLimit.h"
 #include "tools/testserver/lib/TestServerFixture.h"
 
 namespace {
@@ -62,12 +63,9 @@ protected:
     void Steps(float seconds) {
         for (int i = 0; i < static_cast<int>(seconds * 60); ++i) Frame();
     }
+    // Frames until done, at most maxSeconds of the clock (which stands while a slow answer is still coming).
     bool StepUntil(const std::function<bool()>& done, float maxSeconds = 8) {
-        for (int i = 0; i < static_cast<int>(maxSeconds * 60); ++i) {
-            if (done()) return true;
-            Frame();
-        }
-        return done();
+        return test_support::FramesUntil(done, static_cast<int>(maxSeconds * 60), [this] { Frame(); });
     }
     std::size_t Requests(const std::string& path) const { return server->RequestsTo(path).size(); }
     int Width() const { return image->texture() ? image->texture()->width() : 0; }
@@ -116,6 +114,8 @@ TEST_F(WebImageTest, TheSameAddressIsFetchedOnce) {
     for (const char* path : {"/p/wide.png", "/p/narrow.png"}) {
         SCOPED_TRACE(path);
         image->url = Url(path);
+        EXPECT_TRUE(StepUntil([&] { return Requests(path) >= 1; }));
+        test_support::AwaitWebRequests();
         Steps(3);
         std::size_t asked = Requests(path);
         EXPECT_GE(asked, 1u);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/support/TestFiles.h"
+#include "tests/support/WaitLimit.h"
 #include "tools/testserver/lib/HttpTime.h"
 #include "tools/testserver/lib/SelfSignedCertificate.h"
 #include "tools/testserver/lib/TestServerFixture.h"
@@ -281,7 +282,7 @@ TEST_F(TestServerTest, DelaysTheAnswerAndStopEndsTheDelay) {
 
     server->SetFault("/slow/", TestFault{.delay = 60s});
     std::thread waiting([&] { Client().Get("/slow/a"); });
-    ASSERT_TRUE(server->WaitForRequests(2, 5s));
+    ASSERT_TRUE(server->WaitForRequests(2, test_support::HANG_LIMIT));
     begin = std::chrono::steady_clock::now();
     server->Stop();
     waiting.join();
@@ -299,7 +300,7 @@ TEST_F(TestServerTest, LogsEveryRequestFromManyThreads) {
                 client.Post("/log?t=" + std::to_string(t), {{"X-Index", std::to_string(i)}}, "b", "text/plain");
         });
     for (auto& thread : threads) thread.join();
-    ASSERT_TRUE(server->WaitForRequests(THREADS * EACH, 5s));
+    ASSERT_TRUE(server->WaitForRequests(THREADS * EACH, test_support::HANG_LIMIT));
     auto log = server->RequestsTo("/log");
     ASSERT_EQ(log.size(), static_cast<size_t>(THREADS * EACH));
     for (const auto& request : log) {
