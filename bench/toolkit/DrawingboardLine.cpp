@@ -81,16 +81,24 @@ void BoardDrawLine(benchmark::State& state) {
     }
 }
 
-void PlainLoop(benchmark::State& state) {
-    std::vector<engine::Vector2> stamps;
-    {
-        Scene scene;
-        scene.Line();
-        stamps = scene.board->stampedPixels();
-    }
+// The pixel positions of the stamps of one board line, as the board records them.
+std::vector<engine::Vector2> BoardStamps() {
+    Scene scene;
+    scene.Line();
+    return scene.board->stampedPixels();
+}
+
+// The brush's alpha at each texel, row by row.
+std::vector<float> BrushWeights() {
     std::vector<float> brush;
     for (int y = 0; y < BRUSH; ++y)
         for (int x = 0; x < BRUSH; ++x) brush.push_back(BrushAlpha(x, y));
+    return brush;
+}
+
+void PlainLoop(benchmark::State& state) {
+    const std::vector<engine::Vector2> stamps = BoardStamps();
+    const std::vector<float> brush = BrushWeights();
     std::vector<Rgba> board(SIZE * SIZE);
     const float colour[3] = {0, 0, 1};
     for (auto _ : state) {
@@ -118,15 +126,8 @@ void PlainLoop(benchmark::State& state) {
 // The same stamps filtered as the board filters them: each stamp sits at a fractional pixel position, so every
 // pixel blends four brush texels (edges wrapped) before it is laid over the board.
 void PlainBilinearLoop(benchmark::State& state) {
-    std::vector<engine::Vector2> stamps;
-    {
-        Scene scene;
-        scene.Line();
-        stamps = scene.board->stampedPixels();
-    }
-    std::vector<float> brush;
-    for (int y = 0; y < BRUSH; ++y)
-        for (int x = 0; x < BRUSH; ++x) brush.push_back(BrushAlpha(x, y));
+    const std::vector<engine::Vector2> stamps = BoardStamps();
+    const std::vector<float> brush = BrushWeights();
     auto texel = [&](int x, int y) { return brush[static_cast<std::size_t>(((y + BRUSH) % BRUSH) * BRUSH + (x + BRUSH) % BRUSH)]; };
     std::vector<Rgba> board(SIZE * SIZE);
     const float colour[3] = {0, 0, 1};
