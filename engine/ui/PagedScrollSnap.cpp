@@ -2,8 +2,11 @@
 
 #include <cmath>
 
+#include "engine/input/Input.h"
 #include "engine/math/Mathf.h"
 #include "engine/runtime/Time.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
@@ -44,6 +47,38 @@ PagedScrollSnap::Frame PagedScrollSnap::Glide(const Vector2& at, const Vector2& 
     for (int i = 0; i < 2; ++i)
         if (i == axis || bothAxes) frame.position[i] = arrived ? end[i] : Mathf::Lerp(at[i], end[i], damp);
     return frame;
+}
+
+bool PagedScrollSnap::TakesHits(const ScrollRect& pager) {
+    auto* g = pager.GetComponent<Graphic>();
+    return g && g->raycastTarget();
+}
+
+bool PagedScrollSnap::Drag::Begin(const ScrollRect& pager, const PointerEventData& eventData) {
+    if (Input::touchCount() > 1 || !TakesHits(pager)) return false;
+    if (eventData.button != PointerEventData::InputButton::Left) return false;
+    active = pointerIn = true;
+    if (pager.content) contentStart = pager.content->anchoredPosition();
+    startTime = Time::realtimeSinceStartup();
+    return true;
+}
+
+bool PagedScrollSnap::Drag::Move(const ScrollRect& pager, const PointerEventData& eventData, bool followOutside) {
+    if (Input::touchCount() > 1) return false;
+    if (!followOutside && !pointerIn) return false;
+    last = eventData;
+    return TakesHits(pager);
+}
+
+bool PagedScrollSnap::Drag::End(const ScrollRect& pager, const PointerEventData& eventData) {
+    if (!TakesHits(pager) || eventData.button != PointerEventData::InputButton::Left || !active) return false;
+    active = false;
+    return true;
+}
+
+std::optional<PointerEventData> PagedScrollSnap::Drag::LoseFocus() {
+    pointerIn = false;
+    return last;
 }
 
 } // namespace engine

@@ -2,24 +2,16 @@
 
 #include <string>
 
-#include "engine/input/Input.h"
 #include "engine/lua/ClassBuilder.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Log.h"
-#include "engine/runtime/Time.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/EventListenersBind.h"
-#include "engine/ui/Graphic.h"
 #include "engine/ui/PagedScrollSnap.h"
 
 using engine::PointerEventData;
 using engine::Vector2;
-
-bool UiPageView::HasRaycastGraphic() const {
-    auto* g = GetComponent<engine::Graphic>();
-    return g && g->raycastTarget();
-}
 
 UiPageView* UiPageView::Init(int) {
     engine::RectTransform* c = content.Get();
@@ -42,7 +34,7 @@ void UiPageView::Rebuild(engine::CanvasUpdate executing) {
 }
 
 void UiPageView::GotoPage(int pageIndex, bool anim) {
-    m_drag = false;
+    m_dragState.active = false;
     if (pageIndex == m_currentPage) return;
     engine::RectTransform* c = content.Get();
     if (pageIndex < 0 || pageIndex > m_totalPage || !c || pageIndex >= c->childCount()) {
@@ -72,27 +64,20 @@ void UiPageView::PrevPage() {
 }
 
 void UiPageView::OnBeginDrag(PointerEventData& eventData) {
-    if (engine::Input::touchCount() > 1 || !HasRaycastGraphic()) return;
-    if (eventData.button != PointerEventData::InputButton::Left) return;
-    m_drag = _enableUpdate = m_isIn = true;
-    if (content) m_contentPos = content->anchoredPosition();
-    m_dragTime = engine::Time::realtimeSinceStartup();
+    if (!m_dragState.Begin(*this, eventData)) return;
+    _enableUpdate = true;
     ScrollRect::OnBeginDrag(eventData);
 }
 
 void UiPageView::OnDrag(PointerEventData& eventData) {
-    if (engine::Input::touchCount() > 1) return;
-    if (!dragEnableOutSide && !m_isIn) return;
-    m_dragEventData = eventData;
-    if (HasRaycastGraphic()) ScrollRect::OnDrag(eventData);
+    if (m_dragState.Move(*this, eventData, dragEnableOutSide)) ScrollRect::OnDrag(eventData);
 }
 
 void UiPageView::OnEndDrag(PointerEventData& eventData) {
-    if (!HasRaycastGraphic() || eventData.button != PointerEventData::InputButton::Left || !m_drag) return;
-    m_drag = false;
+    if (!m_dragState.End(*this, eventData)) return;
     ScrollRect::OnEndDrag(eventData);
     const engine::PagedScrollSnap::Release release =
-        engine::PagedScrollSnap::Measure(*this, eventData, m_dragTime, m_contentPos);
+        engine::PagedScrollSnap::Measure(*this, eventData, m_dragState.startTime, m_dragState.contentStart);
     // Without a scroll axis a flick turns nothing, while a slower drag counts as vertical.
     if (!horizontal && !vertical && engine::PagedScrollSnap::IsFlick(release)) return;
     const int step = engine::PagedScrollSnap::Step(release, horizontal);
@@ -104,7 +89,7 @@ void UiPageView::OnEndDrag(PointerEventData& eventData) {
 }
 
 void UiPageView::LateUpdate() {
-    if (m_drag) {
+    if (m_dragState.active) {
         ScrollRect::LateUpdate();
         return;
     }
@@ -122,11 +107,7 @@ void UiPageView::OnPointerUp(PointerEventData& eventData) { OnEndDrag(eventData)
 
 void UiPageView::OnApplicationFocus(bool focus) {
     if (focus) return;
-    m_isIn = false;
-    if (m_dragEventData) {
-        PointerEventData last = *m_dragEventData;
-        OnEndDrag(last);
-    }
+    if (auto last = m_dragState.LoseFocus()) OnEndDrag(*last);
 }
 
 void UiPageView::Bind(engine::lua::ClassBuilder<UiPageView>& c) {

@@ -4,13 +4,13 @@
 // page, covering pageDamp of the remaining way each frame. onPageChange is raised when a page is chosen,
 // onScrollOver when a glide ends. Drags with more than one finger are ignored. Optional page dots
 // (UiPageIndicator) follow the pager and can be tapped.
-#include <optional>
 
 #include "engine/lua/BindFwd.h"
 #include "engine/math/Vector2.h"
 #include "engine/runtime/Event.h"
 #include "engine/scene/Ref.h"
 #include "engine/ui/EventData.h"
+#include "engine/ui/PagedScrollSnap.h"
 #include "engine/ui/ScrollRect.h"
 #include "toolkit/screen/IUiPage.h"
 #include "toolkit/screen/UiPageIndicator.h"
@@ -47,7 +47,7 @@ public:
     void OnDrag(engine::PointerEventData& eventData) override;
     void LateUpdate() override;
     void OnPointerUp(engine::PointerEventData& eventData) override;
-    void OnPointerExit(engine::PointerEventData&) override { m_isIn = false; }
+    void OnPointerExit(engine::PointerEventData&) override { m_dragState.pointerIn = false; }
     void OnApplicationFocus(bool focus) override;
 
     template <class V>
@@ -61,16 +61,9 @@ public:
     static void Bind(engine::lua::ClassBuilder<UiPageView>& c);
 
 private:
-    // The object has a UI graphic that takes pointer hits.
-    bool HasRaycastGraphic() const;
-
-    float m_dragTime = 0;
-    bool m_drag = false;
+    engine::PagedScrollSnap::Drag m_dragState;
     engine::Vector2 m_end;
     int m_totalPage = 0;
     int m_currentPage = 0;
     bool _enableUpdate = false;
-    engine::Vector2 m_contentPos;
-    std::optional<engine::PointerEventData> m_dragEventData;
-    bool m_isIn = false;
 };

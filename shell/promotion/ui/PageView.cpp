@@ -1,12 +1,9 @@
 #include "shell/promotion/ui/PageView.h"
 
-#include "engine/input/Input.h"
 #include "engine/lua/ClassBuilder.h"
 #include "engine/runtime/Application.h"
-#include "engine/runtime/Time.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
-#include "engine/ui/Graphic.h"
 #include "engine/ui/PagedScrollSnap.h"
 #include "shell/promotion/ui/PageIndicator.h"
 
@@ -17,11 +14,6 @@ namespace MoreGame::UI {
 std::int32_t PageView::totalPage() const {
     engine::RectTransform* c = content.Get();
     return c && c->childCount() > 0 ? c->childCount() - 1 : 0;
-}
-
-bool PageView::HasRaycastGraphic() const {
-    auto* g = GetComponent<engine::Graphic>();
-    return g && g->raycastTarget();
 }
 
 PageView* PageView::Init(std::int32_t) {
@@ -45,7 +37,7 @@ void PageView::Rebuild(engine::CanvasUpdate executing) {
 }
 
 void PageView::GotoPage(std::int32_t pageIndex, bool anim) {
-    m_drag = false;
+    m_dragState.active = false;
     if (pageIndex == m_currentPage) return;
     engine::RectTransform* c = content.Get();
     if (!c || pageIndex < 0 || pageIndex >= c->childCount()) return;
@@ -72,27 +64,20 @@ void PageView::PrevPage() {
 
 
 void PageView::OnBeginDrag(PointerEventData& eventData) {
-    if (engine::Input::touchCount() > 1 || !HasRaycastGraphic()) return;
-    if (eventData.button != PointerEventData::InputButton::Left) return;
-    m_drag = _enableUpdate = m_isIn = true;
-    if (content) m_contentPos = content->anchoredPosition();
-    m_dragTime = engine::Time::realtimeSinceStartup();
+    if (!m_dragState.Begin(*this, eventData)) return;
+    _enableUpdate = true;
     ScrollRect::OnBeginDrag(eventData);
 }
 
 void PageView::OnDrag(PointerEventData& eventData) {
-    if (engine::Input::touchCount() > 1) return;
-    if (!dragEnableOutSide && !m_isIn) return;
-    m_dragEventData = eventData;
-    if (HasRaycastGraphic()) ScrollRect::OnDrag(eventData);
+    if (m_dragState.Move(*this, eventData, dragEnableOutSide)) ScrollRect::OnDrag(eventData);
 }
 
 void PageView::OnEndDrag(PointerEventData& eventData) {
-    if (!HasRaycastGraphic() || eventData.button != PointerEventData::InputButton::Left || !m_drag) return;
-    m_drag = false;
+    if (!m_dragState.End(*this, eventData)) return;
     ScrollRect::OnEndDrag(eventData);
     const engine::PagedScrollSnap::Release release =
-        engine::PagedScrollSnap::Measure(*this, eventData, m_dragTime, m_contentPos);
+        engine::PagedScrollSnap::Measure(*this, eventData, m_dragState.startTime, m_dragState.contentStart);
     if (!horizontal && !vertical) return;
     const int step = engine::PagedScrollSnap::Step(release, horizontal);
     if (step > 0)
@@ -103,7 +88,7 @@ void PageView::OnEndDrag(PointerEventData& eventData) {
 }
 
 void PageView::LateUpdate() {
-    if (m_drag) {
+    if (m_dragState.active) {
         ScrollRect::LateUpdate();
         return;
     }
@@ -119,11 +104,7 @@ void PageView::LateUpdate() {
 
 void PageView::OnApplicationFocus(bool focus) {
     if (focus) return;
-    m_isIn = false;
-    if (m_dragEventData) {
-        PointerEventData last = *m_dragEventData;
-        OnEndDrag(last);
-    }
+    if (auto last = m_dragState.LoseFocus()) OnEndDrag(*last);
 }
 
 void PageView::Bind(engine::lua::ClassBuilder<PageView>& c) {

@@ -6,13 +6,13 @@
 // onScrollOver when a glide ends on its page. Drags with more than one finger are ignored. Optional page dots
 // (PageIndicator) follow the pager and turn it when tapped.
 #include <cstdint>
-#include <optional>
 
 #include "engine/lua/BindFwd.h"
 #include "engine/math/Vector2.h"
 #include "engine/runtime/Event.h"
 #include "engine/scene/Ref.h"
 #include "engine/ui/EventData.h"
+#include "engine/ui/PagedScrollSnap.h"
 #include "engine/ui/ScrollRect.h"
 #include "shell/promotion/ui/IPage.h"
 
@@ -57,7 +57,7 @@ public:
     void OnDrag(engine::PointerEventData& eventData) override;
     void LateUpdate() override;
     void OnPointerUp(engine::PointerEventData& eventData) override { OnEndDrag(eventData); }
-    void OnPointerExit(engine::PointerEventData&) override { m_isIn = false; }
+    void OnPointerExit(engine::PointerEventData&) override { m_dragState.pointerIn = false; }
     void OnApplicationFocus(bool focus) override;
 
     template <class V>
@@ -71,16 +71,10 @@ public:
     static void Bind(engine::lua::ClassBuilder<PageView>& c);
 
 private:
-    bool HasRaycastGraphic() const;
-
-    float m_dragTime = 0;
-    bool m_drag = false;
+    engine::PagedScrollSnap::Drag m_dragState;
     engine::Vector2 m_end;
     std::int32_t m_currentPage = 0;
     bool _enableUpdate = false;
-    engine::Vector2 m_contentPos;
-    std::optional<engine::PointerEventData> m_dragEventData;
-    bool m_isIn = false;
 };
 
 } // namespace MoreGame::UI

@@ -3,6 +3,8 @@
 #include <limits>
 
 #include "engine/ui/PagedScrollSnap.h"
+#include "engine/ui/ScrollRect.h"
+#include "tests/engine/ui/UiTestSupport.h"
 
 namespace {
 
@@ -62,4 +64,58 @@ TEST(PagedScrollSnap, GlideCoversTheDampOfTheWayAndLandsWithinOneUnit) {
     EXPECT_EQ(f.position.x, -100);
 }
 
+class PagedScrollDrag : public uitest::UiFixture {
+protected:
+    // A pager on an image whose graphic takes hits unless told otherwise, with a content rect at (5, 0).
+    engine::ScrollRect* Pager(bool takesHits = true) {
+        engine::Image* image = MakeImage("Pager", MakeCanvas("Canvas"), {0, 0}, {400, 300});
+        image->SetRaycastTarget(takesHits);
+        auto* pager = image->gameObject()->AddComponent<engine::ScrollRect>();
+        pager->content = MakeImage("Content", image, {5, 0}, {800, 300})->rectTransform();
+        return pager;
+    }
+    engine::PointerEventData Event(engine::PointerEventData::InputButton button = engine::PointerEventData::InputButton::Left) {
+        engine::PointerEventData e(nullptr);
+        e.button = button;
+        return e;
+    }
+};
+
+TEST_F(PagedScrollDrag, OnlyALeftButtonDragOnAHitTakingPagerIsFollowed) {
+    PagedScrollSnap::Drag refused;
+    EXPECT_FALSE(refused.Begin(*Pager(false), Event())) << "a graphic that takes no hits";
+    EXPECT_FALSE(refused.Begin(*Pager(), Event(engine::PointerEventData::InputButton::Right))) << "the right button";
+    EXPECT_FALSE(refused.active);
+    EXPECT_FALSE(refused.End(*Pager(), Event())) << "a release without a drag ends nothing";
+
+    engine::ScrollRect* pager = Pager();
+    PagedScrollSnap::Drag drag;
+    ASSERT_TRUE(drag.Begin(*pager, Event()));
+    EXPECT_TRUE(drag.active);
+    EXPECT_TRUE(drag.pointerIn);
+    EXPECT_EQ(drag.contentStart, Vector2(5, 0));
+    EXPECT_TRUE(drag.Move(*pager, Event(), false));
+    EXPECT_TRUE(drag.End(*pager, Event()));
+    EXPECT_FALSE(drag.active);
+    EXPECT_FALSE(drag.End(*pager, Event())) << "a second release ends nothing";
+}
+
+TEST_F(PagedScrollDrag, APointerThatLeftIsFollowedOnlyWhenAskedAndAFocusLossHandsBackTheLastMove) {
+    engine::ScrollRect* pager = Pager();
+    PagedScrollSnap::Drag drag;
+    ASSERT_TRUE(drag.Begin(*pager, Event()));
+    engine::PointerEventData moved = Event();
+    moved.position = {30, 40};
+    drag.pointerIn = false; // the pointer left the pager
+    EXPECT_FALSE(drag.Move(*pager, moved, false));
+    EXPECT_FALSE(drag.last) << "a move that is not followed is not remembered";
+    EXPECT_TRUE(drag.Move(*pager, moved, true));
+    drag.pointerIn = true;
+    const auto last = drag.LoseFocus();
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->position, Vector2(30, 40));
+    EXPECT_FALSE(drag.pointerIn);
+}
+
 } // namespace
+
