@@ -6,6 +6,7 @@
 #include "analytics/playtime/QVUtils.h"
 #include "core/config/SettingReader.h"
 #include "tests/analytics/TrackerRun.h"
+#include "tests/support/WaitLimit.h"
 
 namespace tracker_test {
 
@@ -76,11 +77,11 @@ protected:
     bool WaitForTrackPosts(std::size_t count) {
         return StepUntil([&] { return TrackPosts().size() >= count; });
     }
-    // Frames until every post under way is answered (a slow machine can take far longer than a few frames), then
-    // a few more so that a post a frame starts late is caught too.
+    // Thirty frames, each ten of them after every post under way is answered: a slow machine gets the real
+    // time its posts take without the simulated clock moving on meanwhile.
     void Settle() {
         for (int round = 0; round < 3; ++round) {
-            StepUntil([] { return engine::WebRequestDriver::Instance().ActiveCount() == 0; });
+            test_support::AwaitWebRequests();
             for (int i = 0; i < 10; ++i) Frame();
         }
     }
